@@ -1,0 +1,123 @@
+#include "components/capacity_db.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "framework/locale_guard.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/module.h"
+
+namespace {
+const char kDefaultFile[] = "CList$.qor";
+}
+
+int CCapacityDB::Read() {
+  CString folder = GetApplicationFolder();
+  if (folder.IsEmpty()) return 0;
+  return Read(folder + "/" + kDefaultFile);
+}
+
+int CCapacityDB::Write() { return Write(kDefaultFile); }
+
+int CCapacityDB::Read(const char* fileName) {
+  if (fileName == nullptr) return Read();
+  Clear();
+  SetFileName(fileName);
+  if (!m_pDataFile->OpenFileRead()) return 0;
+  CString line;
+  while (m_pDataFile->ReadString(line)) {
+    double value = 0.0;
+    if (CQorLocale::StringToDouble(line, value)) m_values.insert(value);
+  }
+  m_pDataFile->CloseFile();
+  return 1;
+}
+
+CString CCapacityDB::FormatValue(double value) {
+  char text[81];
+  std::snprintf(text, sizeof text, value >= 10.0 ? "%g" : "%#.1f", value);
+  return CString(text);
+}
+
+int CCapacityDB::Write(const char* fileName) {
+  SetFileName(fileName);
+  if (!m_pDataFile->OpenFileWrite()) return 0;
+  for (double value : m_values) {
+    if (value != 0.0) m_pDataFile->WriteString(FormatValue(value), 0);
+  }
+  return m_pDataFile->CloseFile();
+}
+
+int CCapacityDB::Write(CArchive& ar) {
+  try {
+    for (double value : m_values) {
+      if (value != 0.0) ar.WriteString("\"" + FormatValue(value) + "\"\r\n");
+    }
+  } catch (CException& e) {
+    char text[255];
+    e.GetErrorMessage(text, sizeof text);
+    return SetLastError(70, text);
+  }
+  return 1;
+}
+
+IQorAbstractRecord* CCapacityDB::GetRecord(unsigned int index) {
+  if (index >= m_values.size()) return nullptr;
+  return new CCapacityRecord(*std::next(m_values.begin(), index));
+}
+
+int CCapacityDB::AddRecord(CCapacityRecord* r, int) {
+  if (r == nullptr) return 0;
+  return m_values.insert(r->m_dValue).second ? 1 : 0;
+}
+
+int CCapacityDB::UpdateRecord(CCapacityRecord* oldRecord, CCapacityRecord* newRecord) {
+  if (oldRecord == nullptr || newRecord == nullptr) return 0;
+  if (oldRecord->m_dValue == newRecord->m_dValue) return 1;
+  if (!m_values.count(oldRecord->m_dValue) || m_values.count(newRecord->m_dValue)) {
+    return SetLastError(77, "Duplicate record is not allowed.");
+  }
+  m_values.erase(oldRecord->m_dValue);
+  m_values.insert(newRecord->m_dValue);
+  return 1;
+}
+
+int CCapacityDB::DeleteRecord(CCapacityRecord* r) {
+  if (r == nullptr) return 0;
+  if (m_values.erase(r->m_dValue) == 0) {
+    return SetLastError(76, FormatString("Requested record \"%g\" was not found in DB.", r->m_dValue));
+  }
+  return 1;
+}
+
+// The walks stop at a value of 0, keeping what they held, as the list always has.
+double CCapacityDB::GetC(double x) const {
+  double held = 0.0;
+  for (double value : m_values) {
+    if (value == 0.0) return held;
+    held = value;
+    if (value >= x) return held;
+  }
+  return held;
+}
+
+double CCapacityDB::GetNextC(double x) const {
+  double held = 0.0;
+  for (double value : m_values) {
+    if (value == 0.0) return held;
+    held = value;
+    if (value > x) return held;
+  }
+  return held;
+}
+
+double CCapacityDB::GetPrevC(double x) const {
+  double held = 0.0;
+  for (auto it = m_values.rbegin(); it != m_values.rend(); ++it) {
+    if (*it == 0.0) return held;
+    held = *it;
+    if (*it < x) return held;
+  }
+  return held;
+}

@@ -1,0 +1,269 @@
+#include "components/comp_db.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/archive_version.h"
+#include "framework/formatting.h"
+#include "platform/archive.h"
+
+namespace {
+const char kTitle[] = "Device Param's";
+const char kHeaderSeparator[] = " ";
+const char kHeaderTrailer[] = "";
+
+constexpr int kLineLength = 69;
+constexpr int kRecordVersion = 2;
+// Devices from this ID on have current limits given to the milliampere.
+constexpr int kFirstFineLimitID = 230;
+
+const char kDuplicateID[] = "Duplicate record ID!\n";
+const char kDuplicateNameOnAdd[] = "Duplicate component name is not allowed!\n";
+const char kDuplicateNameOnUpdate[] = "Duplicate component name not allowed!\n";
+const char kDuplicateIDOnUpdate[] = "Duplicate record ID is not allowed.";
+const char kUpdateNotFound[] = "Record to update was not found.";
+
+// The C library reads as much of the column as is a number; a blank column is 0.
+double ColumnDouble(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
+int ColumnInt(const CString& line, int start, int width) { return std::atoi(line.Mid(start, width)); }
+
+CString ColumnG(double value) { return QorMakeStrValue(value, 6, 0); }
+
+EFamilyType FamilyFromColumn(int value) {
+  return value >= eFamilyJaxKQ130 && value <= eFamilyMivofet2 ? static_cast<EFamilyType>(value) : eFamilyJaxKQ130;
+}
+}  // namespace
+
+unsigned long CQorCompRec::GetPackageFromName(const char* name) {
+  return name != nullptr && std::strlen(name) > 6 && name[6] == 'P' ? ePackageP : ePackageY;
+}
+
+int CQorCompRec::ParseLine(const char* line, int deciphered) {
+  if (line == nullptr || std::strlen(line) < kLineLength) return 0;
+  CString text(line);
+  if (deciphered) DecryptString(text);
+  m_nID = ColumnInt(text, 0, 3);
+  m_strName = text.Mid(3, 10);
+  m_strName.TrimRight();
+  m_dILimitMin = ColumnDouble(text, 13);
+  m_dILimitMax = ColumnDouble(text, 19);
+  m_dParam3 = ColumnDouble(text, 25);
+  m_dParam4 = ColumnDouble(text, 31);
+  m_dFSMin = ColumnDouble(text, 37);
+  m_dFSMax = ColumnDouble(text, 43);
+  m_dBVDSS = ColumnDouble(text, 49);
+  m_eFamily = FamilyFromColumn(ColumnInt(text, 55, 2));
+  m_dRScale = ColumnDouble(text, 57);
+  m_dFSDelta = ColumnDouble(text, 63);
+  m_ePackage = GetPackageFromName(m_strName) == ePackageP ? ePackageP : ePackageYF;
+  return 1;
+}
+
+int CQorCompRec::MakeLine(CString& line, int encipher) {
+  const int limitDecimals = m_nID < kFirstFineLimitID ? 2 : 3;
+  line = QorMakeStrValue(m_nID, 3, 3);
+  line += QorMakeStrValue(m_strName, 10);
+  line += QorMakeStrValue(m_dILimitMin, 6, limitDecimals);
+  line += QorMakeStrValue(m_dILimitMax, 6, limitDecimals);
+  line += ColumnG(m_dParam3);
+  line += ColumnG(m_dParam4);
+  line += ColumnG(m_dFSMin);
+  line += ColumnG(m_dFSMax);
+  line += ColumnG(m_dBVDSS);
+  line += QorMakeStrValue(static_cast<int>(m_eFamily), 2, 2);
+  line += m_dRScale == 1.0 ? QorMakeStrValue(m_dRScale, 6, 3) : ColumnG(m_dRScale);
+  line += ColumnG(m_dFSDelta);
+  if (encipher) EncryptString(line);
+  return 1;
+}
+
+void CQorCompRec::Serialize(CArchive& ar) {
+  CArchiveVersionInfo version(ar, this, kRecordVersion);
+  if (ar.IsStoring()) {
+    version.Mark();
+    ar << static_cast<int32_t>(m_nID) << m_strName;
+    ar << m_dILimitMax << m_dILimitMin << m_dParam3 << m_dParam4 << m_dFSMin << m_dFSMax << m_dFSDelta << m_dBVDSS;
+    ar << static_cast<int32_t>(m_eFamily) << m_dRScale;
+    ar << static_cast<int32_t>(m_ePackage) << static_cast<int32_t>(m_nGID) << m_dExtra1 << m_dExtra2;
+    return;
+  }
+  if (!version.IsMark()) return;
+  int32_t id = 0, family = 0;
+  ar >> id >> m_strName;
+  ar >> m_dILimitMax >> m_dILimitMin >> m_dParam3 >> m_dParam4 >> m_dFSMin >> m_dFSMax >> m_dFSDelta >> m_dBVDSS;
+  ar >> family >> m_dRScale;
+  m_nID = id;
+  m_eFamily = static_cast<EFamilyType>(family);
+  if (version.GetVer() < 2) {
+    if (version.GetVer() == 0) {
+      uint8_t unused = 0;
+      ar >> unused;
+    }
+    m_ePackage = ePackageYF;
+    return;
+  }
+  int32_t package = 0, gid = 0;
+  ar >> package >> gid >> m_dExtra1 >> m_dExtra2;
+  m_ePackage = static_cast<EPackageType>(package);
+  m_nGID = gid;
+}
+
+CQorCompDB::CQorCompDB() {
+  SetHeaderToken(kTitle);
+  InitHeader();
+  m_bEncrypted = 1;
+}
+
+CQorCompDB::CQorCompDB(const CQorCompDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+
+CQorCompDB& CQorCompDB::operator=(const CQorCompDB& other) {
+  if (this != &other) {
+    IQorAbstractDB::operator=(other);
+    Clear();
+    CopyRecordsFrom(other);
+  }
+  return *this;
+}
+
+CQorCompDB::~CQorCompDB() = default;
+
+void CQorCompDB::CopyRecordsFrom(const CQorCompDB& other) {
+  for (const auto& entry : other.m_records) Insert(std::make_unique<CQorCompRec>(*entry.second));
+}
+
+// REQUIRES: the record's ID is absent.
+void CQorCompDB::Insert(std::unique_ptr<CQorCompRec> record) {
+  const int id = record->m_nID;
+  m_names.Add(record->m_strName, id);
+  m_indexedNames[id] = record->m_strName;
+  m_records.Insert(id, std::move(record));
+}
+
+std::unique_ptr<CQorCompRec> CQorCompDB::Take(int id) {
+  auto indexed = m_indexedNames.find(id);
+  if (indexed != m_indexedNames.end()) {
+    m_names.Remove(indexed->second, id);
+    m_indexedNames.erase(indexed);
+  }
+  return m_records.Take(id);
+}
+
+IQorAbstractDB::RecordWalker CQorCompDB::Walker() {
+  return [this](const RecordVisitor& visit) {
+    for (const auto& entry : m_records) visit(*entry.second);
+  };
+}
+
+void CQorCompDB::Serialize(CArchive& ar) {
+  SerializeBlock(
+      ar, Walker(), [] { return std::make_unique<CQorCompRec>(); },
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CQorCompRec*>(record), 0); });
+}
+
+int CQorCompDB::ReadHeader() { return ReadHeaderLine(); }
+
+int CQorCompDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
+
+int CQorCompDB::GetNewRecordID() {
+  if (m_records.Empty()) return 0;
+  const int last = m_records.LastKey();
+  return last == INT_MAX ? -1 : last + 1;
+}
+
+CQorCompRec* CQorCompDB::GetRecord(unsigned int index) { return m_records.At(index); }
+
+void CQorCompDB::Clear() {
+  m_records.Clear();
+  m_names.Clear();
+  m_indexedNames.clear();
+}
+
+int CQorCompDB::Read(const char* fileName) {
+  return ReadTextFile(fileName, [this](const CString& line) {
+    auto record = std::make_unique<CQorCompRec>();
+    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+  });
+}
+
+int CQorCompDB::Write(CArchive& ar) {
+  return WriteTextArchive(ar, MakeHeaderLine(kHeaderSeparator, kHeaderTrailer), Walker());
+}
+
+int CQorCompDB::Write(const char* fileName) { return WriteTextFile(fileName, Walker()); }
+
+int CQorCompDB::AddRecord(CQorCompRec* record, int validate) {
+  if (record == nullptr) return 0;
+  if (validate) {
+    if (Find(record->m_nID) != nullptr) return SetLastError(77, kDuplicateID);
+    if (!ValidateName(record->m_strName)) return SetLastError(77, kDuplicateNameOnAdd);
+  }
+  if (Find(record->m_nID) != nullptr) return 0;
+  Insert(std::unique_ptr<CQorCompRec>(record));
+  return 1;
+}
+
+// Works on the stored record found by ID: the caller's target may be a copy, and
+// the caller's source is never taken over.
+int CQorCompDB::UpdateRecord(CQorCompRec* target, CQorCompRec* source, int sameIdAllowed) {
+  if (target == nullptr || source == nullptr) return 0;
+  const int id = target->m_nID;
+  CQorCompRec* stored = Find(id);
+  if (stored == nullptr) return SetLastError(76, kUpdateNotFound);
+  if (source->m_nID == id) {
+    if (!sameIdAllowed) return SetLastError(77, kDuplicateIDOnUpdate);
+  } else {
+    if (Find(source->m_nID) != nullptr) return SetLastError(77, kDuplicateIDOnUpdate);
+    if (stored->m_strName != source->m_strName && !ValidateName(source->m_strName)) {
+      return SetLastError(77, kDuplicateNameOnUpdate);
+    }
+  }
+  // Copy first: `source` may be `stored` itself, which Take hands over.
+  const CQorCompRec copy(*source);
+  std::unique_ptr<CQorCompRec> record = Take(id);
+  *record = copy;
+  Insert(std::move(record));
+  ClearLastError();
+  return 1;
+}
+
+int CQorCompDB::DeleteRecord(CQorCompRec* record) {
+  if (record == nullptr) return 0;
+  const int id = record->m_nID;
+  if (Find(id) == nullptr) return 0;
+  Take(id);
+  return 1;
+}
+
+int CQorCompDB::ValidateName(const char* name) { return ValidateName(name, nullptr); }
+
+int CQorCompDB::ValidateName(const char* name, IQorAbstractRecord* except) {
+  const auto* exceptRecord = dynamic_cast<const CQorCompRec*>(except);
+  const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
+  if (m_names.HasOther(name, exceptID)) {
+    return SetLastError(77, FormatString("Name %s already exists.", name != nullptr ? name : ""));
+  }
+  ClearLastError();
+  return 1;
+}
+
+CQorCompRec* CQorCompDB::GetFirstRecord(int& pos) {
+  if (m_records.Empty()) return nullptr;
+  pos = 1;
+  return m_records.At(0);
+}
+
+CQorCompRec* CQorCompDB::GetNextRecord(int& pos) {
+  if (pos < 0) pos = 0;
+  return m_records.At(static_cast<size_t>(pos));
+}
+
+CQorCompRec* CQorCompDB::GetFirstRecord(RecordIterator& it) const {
+  it = m_records.begin();
+  if (it == m_records.end()) return nullptr;
+  return (it++)->second.get();
+}
+
+CQorCompRec* CQorCompDB::GetNextRecord(RecordIterator& it) const {
+  return it == m_records.end() ? nullptr : it->second.get();
+}

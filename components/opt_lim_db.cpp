@@ -1,0 +1,409 @@
+#include "components/opt_lim_db.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "framework/archive_version.h"
+#include "framework/enumeration_names.h"
+#include "framework/formatting.h"
+#include "platform/archive.h"
+#include "platform/message_box.h"
+#include "platform/string_table.h"
+
+const SOPLName g_OPLNames[48] = {
+    {"DGOAL", 1000},
+    {"KRPKDP_MIN_POINT1", 1001},
+    {"KRPKDP_MAX_POINT1", 1002},
+    {"KRPKDP_MIN_POINT2", 1003},
+    {"KRPKDP_MAX_POINT2", 1004},
+    {"KRPKDP_MIN_POINT3", 1005},
+    {"KRPKDP_MAX_POINT3", 1006},
+    {"KRPKDP_MIN_POINT4", 1007},
+    {"KRPKDP_MAX_POINT4", 1008},
+    {"JAX2_VOR_MIN_LT170", 1009},
+    {"JAX2_VOR_MAX_LT170", 1010},
+    {"JAX2_VOR_MIN_GT170", 1011},
+    {"JAX2_VOR_MAX_GT170", 1012},
+    {"JAX1_VOR_MIN", 1013},
+    {"JAX1_VOR_MAX", 1014},
+    {"NS_MIN", 1015},
+    {"NS_MAX", 1016},
+    {"TV_MIN_LTVOLIM_GT170", 1017},
+    {"TV_MAX_LTVOLIM_GT170", 1018},
+    {"TV_MIN_GTVOLIM_GT170", 1019},
+    {"TV_MAX_GTVOLIM_GT170", 1020},
+    {"TV_MIN_LTVOLIM_LT170", 1021},
+    {"TV_MAX_LTVOLIM_LT170", 1022},
+    {"TV_MIN_GTVOLIM_LT170", 1023},
+    {"TV_MAX_GTVOLIM_LT170", 1024},
+    {"L_MAX", 1025},
+    {"CMA_MIN", 1026},
+    {"CMA_MAX", 1027},
+    {"BP_MAX", 1028},
+    {"BP_MIN", 1029},
+    {"IRATIO_MIN_GT170", 1030},
+    {"IRATIO_NOMINAL_GT170", 1031},
+    {"IRATIO_MAX_GT170", 1032},
+    {"IRATIO_MIN_LT170", 1033},
+    {"IRATIO_NOMINAL_LT170", 1034},
+    {"IRATIO_MAX_LT170", 1035},
+    {"KRPKDP_NOM_POINT1", 1036},
+    {"KRPKDP_NOM_POINT2", 1037},
+    {"KRPKDP_NOM_POINT3", 1038},
+    {"KRPKDP_NOM_POINT4", 1039},
+    {"BP_ADJ_MIN", 1040},
+    {"BP_ADJ_MAX", 1041},
+    {"BP_MIN_MIN", 1042},
+    {"BM_MAX", 1043},
+    {"BM_MIN", 1044},
+    {"BM_ADJ_MIN", 1045},
+    {"BM_ADJ_MAX", 1046},
+    {"BM_ADJ_NOMINAL", 1047},
+};
+
+namespace {
+const char kTitle[] = "Optim Limit";
+const char kHeaderSeparator[] = "    ";
+const char kHeaderTrailer[] = "             ";
+
+constexpr int kRecordVersion = 1;
+
+// String table entries.
+constexpr unsigned kIDsHeaderName = 2;
+constexpr unsigned kDuplicateID = 1018;
+constexpr unsigned kDuplicateNameKey = 1019;
+constexpr unsigned kUpdateNotFound = 1020;
+constexpr unsigned kDeleteNotFound = 1021;
+
+constexpr int kFirstLimitID = 1000;
+// Names longer than this reach the next tab stop of the define lines by themselves.
+constexpr int kShortNameLength = 16;
+
+const char kCRLF[] = "\r\n";
+
+// Every column is at most 4 digits wide, so the value always fits an int.
+int IntColumn(const CString& line, int start, int width) {
+  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
+}
+
+double DoubleColumn(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
+
+CString TextColumn(const CString& line, int start, int width) {
+  CString text = line.Mid(start, width);
+  text.TrimRight();
+  return text;
+}
+
+// Padded with blanks and cut to `width`, leading blanks kept.
+CString PaddedColumn(CString text, int width) {
+  AddSpaces(text, width - text.GetLength());
+  return text.Left(width);
+}
+
+CString ValueColumn(double value) {
+  CString text;
+  GetFormattedDouble(value, text, 2);
+  return QorMakeStrValue(text, 6);
+}
+
+std::string FoldCase(const char* name) {
+  std::string folded(name != nullptr ? name : "");
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return folded;
+}
+
+CString Tabs(int count) { return CString('\t', count); }
+}  // namespace
+
+void COPLRecord::Serialize(CArchive& ar) {
+  CArchiveVersionInfo version(ar, this, kRecordVersion);
+  if (ar.IsStoring()) {
+    version.Mark();
+    ar << static_cast<int32_t>(m_nID) << m_strName << m_strDescription;
+    ar << static_cast<int32_t>(m_nPilID) << static_cast<int32_t>(m_eFamily) << static_cast<int32_t>(m_eOptim);
+    ar << m_dValue1 << m_dValue2;
+    return;
+  }
+  if (!version.IsMark()) return;
+  int32_t id = 0, pilID = 0, family = 0, optim = 0;
+  ar >> id >> m_strName >> m_strDescription >> pilID >> family >> optim >> m_dValue1 >> m_dValue2;
+  m_nID = id;
+  m_nPilID = pilID;
+  m_eFamily = static_cast<EFamilyType>(family);
+  m_eOptim = version.GetVer() == 0 ? CPilRecord::MapOldOptimType(optim) : static_cast<EOptimType>(optim);
+}
+
+int COPLRecord::ParseLine(const char* line, int deciphered) {
+  CString text(line);
+  if (!text.IsEmpty() && text[0] == '"') text = text.Mid(1);
+  if (!text.IsEmpty() && text[text.GetLength() - 1] == '"') text = text.Left(text.GetLength() - 1);
+  if (deciphered) DecryptString(text);
+  m_nID = IntColumn(text, 0, 4);
+  m_strName = TextColumn(text, 4, 20);
+  m_strDescription = TextColumn(text, 24, 30);
+  m_eFamily = static_cast<EFamilyType>(IntColumn(text, 54, 2));
+  m_eOptim = static_cast<EOptimType>(IntColumn(text, 56, 2));
+  m_nPilID = IntColumn(text, 58, 3);
+  m_dValue1 = DoubleColumn(text, 61);
+  m_dValue2 = DoubleColumn(text, 67);
+  return 1;
+}
+
+int COPLRecord::MakeLine(CString& line, int encipher) {
+  line = QorMakeStrValue(m_nID, 4, 4) + QorMakeStrValue(m_strName, 20) + PaddedColumn(m_strDescription, 30) +
+         QorMakeStrValue(static_cast<int>(m_eFamily), 2, 2) + QorMakeStrValue(static_cast<int>(m_eOptim), 2, 2) +
+         QorMakeStrValue(m_nPilID, 3, 3) + ValueColumn(m_dValue1) + ValueColumn(m_dValue2);
+  if (encipher) EncryptString(line);
+  return 1;
+}
+
+bool COptLimDB::NameKey::operator<(const NameKey& other) const {
+  if (foldedName != other.foldedName) return foldedName < other.foldedName;
+  if (key != other.key) return key < other.key;
+  return order < other.order;
+}
+
+COptLimDB::COptLimDB() {
+  SetHeaderToken(kTitle);
+  InitHeader();
+  m_bEncrypted = 1;
+}
+
+COptLimDB::COptLimDB(const COptLimDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+
+COptLimDB& COptLimDB::operator=(const COptLimDB& other) {
+  if (this != &other) {
+    IQorAbstractDB::operator=(other);
+    Clear();
+    CopyRecordsFrom(other);
+  }
+  return *this;
+}
+
+COptLimDB::~COptLimDB() = default;
+
+void COptLimDB::CopyRecordsFrom(const COptLimDB& other) {
+  for (const Entry& entry : other.m_list) Append(std::make_unique<COPLRecord>(*entry.record));
+}
+
+// REQUIRES: the record is not stored.
+void COptLimDB::Append(std::unique_ptr<COPLRecord> record) {
+  Entry entry;
+  entry.order = m_nextOrder++;
+  m_stored.insert(record.get());
+  entry.record = std::move(record);
+  Index(entry);
+  m_list.push_back(std::move(entry));
+}
+
+void COptLimDB::Index(Entry& entry) {
+  const COPLRecord& record = *entry.record;
+  entry.id = record.m_nID;
+  entry.foldedName = FoldCase(record.m_strName);
+  entry.key = record.GetKey();
+  m_ids.insert(entry.id);
+  m_byNameKey.emplace(NameKey{entry.foldedName, entry.key, entry.order}, entry.order);
+}
+
+void COptLimDB::Unindex(const Entry& entry) {
+  m_ids.erase(m_ids.find(entry.id));
+  m_byNameKey.erase(NameKey{entry.foldedName, entry.key, entry.order});
+}
+
+size_t COptLimDB::FindEntry(const char* name, const PilKey& key) const {
+  NameKey probe{FoldCase(name), key, 0};
+  auto it = m_byNameKey.lower_bound(probe);
+  if (it == m_byNameKey.end() || it->first.foldedName != probe.foldedName || it->first.key != key) {
+    return m_list.size();
+  }
+  const uint64_t order = it->second;
+  auto at = std::lower_bound(m_list.begin(), m_list.end(), order,
+                             [](const Entry& entry, uint64_t wanted) { return entry.order < wanted; });
+  return static_cast<size_t>(at - m_list.begin());
+}
+
+void COptLimDB::RemoveAt(size_t position) {
+  Entry& entry = m_list[position];
+  Unindex(entry);
+  m_stored.erase(entry.record.get());
+  m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+IQorAbstractDB::RecordWalker COptLimDB::Walker() {
+  return [this](const RecordVisitor& visit) {
+    for (const Entry& entry : m_list) visit(*entry.record);
+  };
+}
+
+void COptLimDB::Serialize(CArchive& ar) {
+  // A stale error would make ReadBinary report a good load as failed.
+  if (ar.IsLoading()) ClearLastError();
+  SerializeBlock(
+      ar, Walker(), [] { return std::make_unique<COPLRecord>(); },
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<COPLRecord*>(record), 0); });
+}
+
+int COptLimDB::ReadHeader() { return ReadHeaderLine(); }
+
+int COptLimDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
+
+int COptLimDB::GetNewRecordID() {
+  if (m_ids.empty()) return 0;
+  const int largest = *m_ids.rbegin();
+  return largest == INT_MAX ? -1 : largest + 1;
+}
+
+COPLRecord* COptLimDB::GetRecord(unsigned int index) {
+  return index < m_list.size() ? m_list[index].record.get() : nullptr;
+}
+
+void COptLimDB::Clear() {
+  m_list.clear();
+  m_byNameKey.clear();
+  m_ids.clear();
+  m_stored.clear();
+}
+
+int COptLimDB::Read(const char* fileName) {
+  if (fileName == nullptr) return 0;
+  return ReadTextFile(fileName, [this](const CString& line) {
+    auto record = std::make_unique<COPLRecord>();
+    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+  });
+}
+
+int COptLimDB::Write(CArchive& ar) {
+  return WriteTextArchive(ar, MakeHeaderLine(kHeaderSeparator, kHeaderTrailer), Walker());
+}
+
+int COptLimDB::Write(const char* fileName) { return WriteTextFile(fileName, Walker()); }
+
+int COptLimDB::AddRecord(COPLRecord* record, int validate) {
+  if (record == nullptr || m_stored.count(record) != 0) return 0;
+  if (validate && !ValidateRecord(record, nullptr)) return 0;
+  Append(std::unique_ptr<COPLRecord>(record));
+  return 1;
+}
+
+// Works on the stored record: a caller's target may be a copy, and the copy's
+// fields must not stand in for what is stored.
+int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID*/) {
+  if (target == nullptr || source == nullptr) return 0;
+  const size_t position = FindEntry(target->m_strName, target->GetKey());
+  if (position == m_list.size()) return SetLastError(76, ResourceString(kUpdateNotFound));
+  Entry& entry = m_list[position];
+  if (!ValidateRecord(source, entry.record.get())) return 0;
+  const COPLRecord copy(*source);
+  Unindex(entry);
+  *entry.record = copy;
+  Index(entry);
+  return 1;
+}
+
+int COptLimDB::DeleteRecord(COPLRecord* record) {
+  if (record == nullptr) return 0;
+  const size_t position = FindEntry(record->m_strName, record->GetKey());
+  if (position == m_list.size()) return SetLastError(76, ResourceString(kDeleteNotFound));
+  RemoveAt(position);
+  return 1;
+}
+
+COPLRecord* COptLimDB::GetFirstRecord(int& pos) {
+  if (m_list.empty()) return nullptr;
+  pos = 1;
+  return m_list.front().record.get();
+}
+
+COPLRecord* COptLimDB::GetFirstRecord(RecordIterator& it) {
+  it = m_list.cbegin();
+  if (it == m_list.cend()) return nullptr;
+  return (it++)->record.get();
+}
+
+COPLRecord* COptLimDB::GetNextRecord(int& pos) {
+  if (pos < 0) pos = 0;
+  return GetRecord(static_cast<unsigned int>(pos));
+}
+
+COPLRecord* COptLimDB::GetNextRecord(RecordIterator& it) { return it == m_list.cend() ? nullptr : it->record.get(); }
+
+int COptLimDB::ValidateName(const char*, IQorAbstractRecord*) { return 1; }
+
+int COptLimDB::ValidateRecord(COPLRecord* record, COPLRecord* replaced) {
+  if (record == nullptr) return 0;
+  const bool idChanged = replaced == nullptr || replaced->m_nID != record->m_nID;
+  if (idChanged && Find(record->m_nID)) {
+    return SetLastError(77, FormatString(ResourceString(kDuplicateID), record->m_nID));
+  }
+  const PilKey key = record->GetKey();
+  const bool nameOrKeyChanged =
+      replaced == nullptr || replaced->GetKey() != key || replaced->m_strName.Compare(record->m_strName) != 0;
+  if (nameOrKeyChanged && Find(record->m_strName, key) != nullptr) {
+    return SetLastError(77, FormatString(ResourceString(kDuplicateNameKey), record->m_strName.c_str(),
+                                         GetFamilyString(key.m_eFamily).c_str(), GetOptimString(key.m_eOptim).c_str(),
+                                         key.m_nPilID));
+  }
+  return ClearLastError();
+}
+
+COPLRecord* COptLimDB::Find(const char* name, const PilKey& key) const {
+  const size_t position = FindEntry(name, key);
+  return position < m_list.size() ? m_list[position].record.get() : nullptr;
+}
+
+int COptLimDB::SaveIDsMap() { return SaveIDsMap(LoadResourceString); }
+
+int COptLimDB::SaveIDsMap(const StringLoader& loadString) {
+  CString fileName;
+  if (!loadString || !loadString(kIDsHeaderName, fileName)) {
+    AfxMessageBox("Error Loading String: IDS_QOR_OPL_DEF_ID_H", MB_ICONSTOP);
+    return 0;
+  }
+  fileName.Trim();
+  if (!SetFileName(fileName) || !m_pDataFile->OpenFileWrite()) return SetLastError(m_pDataFile.get(), 0);
+  const int written = WriteIDsMap();
+  // An unfinished write is dropped by CloseFile, leaving any previous file intact.
+  if (!m_pDataFile->CloseFile() || !written) return SetLastError(m_pDataFile.get(), 0);
+  return 1;
+}
+
+// The header's text, one WriteString per block; each write ends its block with a
+// CR LF of its own.
+int COptLimDB::WriteIDsMap() {
+  auto write = [this](const CString& block) { return m_pDataFile->WriteString(block, 0) != 0; };
+
+  const CString head = "// " + GetFileName() + kCRLF + "//" + kCRLF + "// Created " + GetHeaderCurrentDate() + kCRLF +
+                       CString('/', 70) + kCRLF + "#ifndef _QOR_DATAEXTOPL_DEF_ID_H" + kCRLF +
+                       "#define _QOR_DATAEXTOPL_DEF_ID_H" + kCRLF;
+  const CString version =
+      FormatString("#define QOR_DATAEXTOPL_VER_MAJOR\t\t%d\r\n#define QOR_DATAEXTOPL_VER_MINOR\t\t%d\r\n"
+                   "#define QOR_DATAEXTOPL_VER_REVISION\t\t%d\r\n#define QOR_DATAEXTOPL_VER_BUILD\t\t%d\r\n",
+                   m_VersionInfo.m_nMajor, m_VersionInfo.m_nMinor, m_VersionInfo.m_nBuild, m_VersionInfo.m_nPrivate);
+  const CString arrayHead = CString(kCRLF) + "// Optimization limits variables" + kCRLF +
+                            "#define QOR_OPLNAMES_ARRAY_DECLARE struct OPLNames" + Tabs(1) + "\\" + kCRLF + "{" +
+                            Tabs(7) + "\\" + kCRLF + Tabs(1) + "TCHAR strVarName[27];" + Tabs(4) + "\\" + kCRLF +
+                            Tabs(1) + "int  iVarID;" + Tabs(5) + "\\" + kCRLF + "} g_OPLNames[] = {" + Tabs(5) +
+                            "\\" + kCRLF + Tabs(7) + "\\";
+  if (!write(head) || !write(version) || !write(arrayHead)) return 0;
+
+  std::vector<std::pair<CString, int>> names;
+  std::set<std::string> seen;
+  for (const Entry& entry : m_list) {
+    const CString& name = entry.record->m_strName;
+    if (!seen.insert(name.str()).second) continue;
+    const int id = kFirstLimitID + static_cast<int>(names.size());
+    names.emplace_back(name, id);
+    if (!write(Tabs(1) + "{ _T(\"" + name + "\"), " + FormatString("%d", id) + " }," + Tabs(3) + "\\")) return 0;
+  }
+
+  if (!write(CString("};") + kCRLF + kCRLF + "// Define optimization limits variables' IDs now" + kCRLF)) return 0;
+  for (const auto& [name, id] : names) {
+    const CString gap = Tabs(name.GetLength() > kShortNameLength ? 1 : 2);
+    if (!write("#define  QOR_" + name + gap + FormatString("%d", id))) return 0;
+  }
+  return write(CString(kCRLF) + "#endif" + kCRLF + "//" + kCRLF) ? 1 : 0;
+}

@@ -1,0 +1,195 @@
+// CUserRecDB: one design. Its variable records (owned, indexed by ID and by
+// name), the design-wide selections cached as integers and mirrored in their
+// variables, the unit system, and the design's own custom transformer cores.
+//
+// The file forms live beside this one: the text user data file and the default
+// template (udf_file.cpp), the XML design file (udx_file.cpp), the binary design
+// format (binary_design.cpp), the upgrade of older designs (upgrade.cpp),
+// component selection (component_selection.cpp) and the variable ID header
+// (var_id_header.cpp).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "components/trf_db.h"
+#include "design/udf_record.h"
+#include "framework/enumerations.h"
+#include "framework/record_map.h"
+
+class CArchive;
+class CFile;
+class CQorCompRec;
+class CXmlArchive;
+
+class CUserRecDB : public IQorAbstractDB {
+ public:
+  using RecordIterator = std::map<uint32_t, std::unique_ptr<CUDFRecord>>::const_iterator;
+  static constexpr int NUM_OUTS = 6;
+
+  CUserRecDB();
+  ~CUserRecDB() override;
+  CUserRecDB(const CUserRecDB&) = delete;
+  CUserRecDB& operator=(const CUserRecDB&) = delete;
+
+  // Look-ups. A missing record gives null, 0.0 or an empty string, never an error.
+  CUDFRecord* Find(int id) const;
+  CUDFRecord* Find(const char* name) const;
+  double GetValue(int id) const;
+  double GetValue(const char* name) const;
+  double GetMinValue(int id) const;
+  double GetMinValue(const char* name) const;
+  double GetMaxValue(int id) const;
+  double GetMaxValue(const char* name) const;
+  double GetDefaultValue(int id) const;
+  double GetDefaultValue(const char* name) const;
+  CString GetStrValue(int id) const;
+  CString GetStrValue(const char* name) const;
+  virtual CString GetFormattedString(const char* name);
+  virtual CString GetFormattedString(int id, double v);
+  virtual CString GetFormattedString(int id);
+  // "%g" for a missing ID, empty for a missing or null name.
+  CString GetFormat(int id, int plain) const;
+  CString GetFormat(const char* name, int plain) const;
+  CString GetFormatVB(int id, int optionalDigits) const;
+  CString GetFormatVB(const char* name, int optionalDigits) const;
+
+  // Setters through the records' frozen-flag rule; 0 for a missing record.
+  virtual int SetValue(const char* name, double v, int force);
+  virtual int SetValue(int id, double v, int force);
+  virtual int SetValueUnits(int id, double v, int force);
+  virtual int SetDefaultValue(const char* name, double v);
+  virtual int SetDefaultValue(int id, double v);
+  virtual int SetUserSet(const char* name, int userSet);
+  virtual int SetUserSet(int id, int userSet);
+  virtual int GetUserSet(int id);
+  virtual int SetStrValue(const char* name, const char* text);
+  virtual int SetStrValue(int id, const char* text);
+  int IsSIUnits() const { return m_bSIUnits; }
+  void SetSIUnits(int si) { m_bSIUnits = si; }
+  virtual void SetDirty(int dirty) { m_bDirty = dirty; }
+  int IsDirty() const { return m_bDirty; }
+
+  // Records. AddRecord with `check` refuses a present ID or a name that
+  // ValidateName refuses (code 77); without it, a record under the same ID is
+  // replaced and destroyed. The design owns the record on success.
+  virtual int AddRecord(CUDFRecord* record, int check);
+  virtual int UpdateRecord(CUDFRecord* existing, CUDFRecord* data, int sameIdAllowed);
+  // Removes and destroys the stored record with `record`'s ID; 0 when absent.
+  virtual int DeleteRecord(CUDFRecord* record);
+  // 0 with code 77 "Name %s already exists." when a record other than `except`
+  // (compared by ID) has the name without regard to case.
+  virtual int ValidateName(const char* name, IQorAbstractRecord* except);
+  // The first record, `it` left on the second; null (it at the end) when empty.
+  virtual CUDFRecord* GetFirstRecord(RecordIterator& it) const;
+  // The record at `it`, `it` stepped on; null at the end.
+  virtual CUDFRecord* GetNextRecord(RecordIterator& it) const;
+  int GetRecCount() override { return static_cast<int>(m_records.size()); }
+  int GetNewRecordID() override;
+  IQorAbstractRecord* GetRecord(unsigned int index) override;
+  // Destroys every record; the selections and the unit flag are kept.
+  void Clear() override;
+  // Clear, then a copy of each of source's records, checked; false at the first refusal.
+  bool CopyRecords(const CUserRecDB& source);
+  virtual void ResetReadOnlyFlags();
+
+  // Outputs: output n (0..5) is enabled when its PO, VO and IO are all above 0.
+  bool IsOutputEnabled(int n) const;
+  int GetNumOuts() const;
+  int GetOutputs() const;
+
+  // Design-wide selections, cached and mirrored in their variables.
+  EInvtType GetINVType() const { return m_eINVType; }
+  EFamilyType GetFamily() const { return m_eFamily; }
+  EPackageType GetPackage() const { return m_ePackage; }
+  ETopology GetTopology() const { return m_eTopology; }
+  EOptimType GetOptType() const { return m_eOptType; }
+  int GetJAXID() const { return m_nJAXID; }
+  int GetTransID() const { return m_nTransID; }
+  ECoreRegionType GetCoreRegion() const { return m_eCoreRegion; }
+  // Each setter returns 0 when the value is unchanged; else stores it, writes the
+  // mirror variable (not forced), runs its follow-up, marks the design dirty, 1.
+  int SetINVType(EInvtType type);
+  int SetFamily(EFamilyType family);  // then SetDefaultPackage, SetDefaultOptType
+  int SetPackage(EPackageType package);
+  int SetTopology(ETopology topology);  // then SetDefaultFamily
+  virtual int SetOptType(EOptimType type);
+  int SetJAXID(int id);
+  int SetTransID(int id);
+  int SetCoreRegion(ECoreRegionType region);
+  int SetDefaultFamily();
+  int SetDefaultPackage();
+  int SetDefaultOptType();
+  bool IsDC() const;
+  bool IsMivofet() const { return m_eFamily == eFamilyMivofet2; }
+  // The selected device's group number from the device database; 0 when none.
+  int GetJAXGID() const;
+
+  // Component selection: a chosen device or core is copied into the design's
+  // variables. The integer arguments have no effect; a null record does nothing.
+  virtual void SaveJAXRecord(CQorCompRec* device, int unused);
+  virtual void SaveTRFRecord(CTrfRecord* core, int unused);
+  // The design's own custom cores, kept in variables 242 to 286 (five slots).
+  CTrfDB* GetCustomTrfDB() { return &m_CustomTrfDB; }
+  int SetCustomTrfDB(const CTrfDB& source) { return CTrfDB::CopyCustomTrfs(m_CustomTrfDB, source); }
+  int SaveCustomTransDB();
+  // Rebuilds the custom cores from their variables; CQorException (code 79) when
+  // a record cannot be made.
+  int LoadCustomTransDB();
+
+  // Upgrade of older designs: corrects one record parsed from a file of the given
+  // revision (1.0, 2.0, 2.5 or 3.0) before it is merged.
+  void CheckAndCorrectOldRecord(CUDFRecord& record, double revision);
+  // Adds variables 157 to 180 where absent (the argument has no effect); 0 at the
+  // first refused add.
+  int CheckAndAddMissedRecords(double unused);
+
+  // The text user data file and the XML design file, chosen by extension.
+  int Read(const char* path) override;
+  int Write(const char* path) override;
+  virtual int ReadUDF(CArchive& ar);
+  int WriteUDF30(CArchive& ar);
+  // Fills this design from the compiled-in template.
+  int ReadPSSDT();
+  int ReadFileHeader(const char* path) override;
+  int ParseFileHeader() override;
+  int ReadHeader() override;
+  int WriteHeader() override;
+
+ protected:
+  void MoveOutput(int from, int to);
+  void ClearOutput(int n) { MoveOutput(n, n); }
+  void CompactOutputs();
+  // Re-derives the input type from the line limits and reloads the cached
+  // selections from their variables.
+  bool CheckRecords();
+  // Merges a record read from a file: an existing one takes only its Value,
+  // ValueText and UserSet; a new one is added whole, unchecked.
+  bool LoadRecord(const CUDFRecord& loaded);
+
+ private:
+  int WriteMirror(int id, int value);
+  void Index(CUDFRecord* record);
+  void Unindex(CUDFRecord* record);
+  std::unique_ptr<CUDFRecord> Remove(uint32_t id);
+  void ConvertSelectionsFromFile();
+  // The format chosen by the file name, on a file already open.
+  int ReadFromFile(const char* path, CFile& file);
+  int WriteToFile(const char* path, CFile& file);
+
+  CTrfDB m_CustomTrfDB;
+  EPackageType m_ePackage = ePackageYF;
+  int m_bSIUnits = 0;
+  std::map<std::string, CUDFRecord*> m_byName;
+  std::map<uint32_t, std::unique_ptr<CUDFRecord>> m_records;
+  CNameIndex<uint32_t> m_foldedNames;
+  EInvtType m_eINVType = eInvtUniversal;
+  EOptimType m_eOptType = eOptimNone;
+  EFamilyType m_eFamily = eFamilyJaxKQ130;
+  ETopology m_eTopology = eFlyback;
+  ECoreRegionType m_eCoreRegion = eRegionAmericas;
+  int m_nJAXID = -1;
+  int m_nTransID = -1;
+  int m_bDirty = 0;
+};

@@ -1,0 +1,141 @@
+// The record-database base every database of the module derives from, and the
+// record base every record class derives from.
+//
+// A text database file is a header line (title, version, date) and one record per
+// line, each line in double quotes and, when the cipher flag is set, scrambled
+// with EncryptString. A binary database file is one block: the title, the module
+// version and the records through their own Serialize, enciphered as a whole when
+// the cipher flag is set (see block_cipher.h).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "framework/app_version.h"
+#include "framework/data_file.h"
+#include "framework/last_error.h"
+#include "platform/date_time.h"
+#include "platform/object.h"
+
+class CArchive;
+
+// Scrambles each byte to its code doubled modulo 256, up to the first 0 byte.
+void EncryptString(CString& s);
+// Halves each byte's code, up to the first 0 byte. Exact only for 7-bit text.
+void DecryptString(CString& s);
+
+struct SFileHeader {
+  int valid = 0;
+  CString title;
+  int major = 0;
+  int minor = 0;
+  int build = 0;
+};
+
+class IQorAbstractRecord : public CObject {
+ public:
+  // Fills the record from a raw line, unscrambling it first when `deciphered` is
+  // set; non-zero when the line was a record.
+  virtual int ParseLine(const char* line, int deciphered) = 0;
+  // Builds the record's line, scrambled when `encipher` is set; non-zero on success.
+  virtual int MakeLine(CString& line, int encipher) = 0;
+  virtual int Validate() { return 0; }
+  virtual int ValidateName(const char*, IQorAbstractRecord*) { return 0; }
+};
+
+class IQorAbstractDB : public ILastError {
+ public:
+  IQorAbstractDB();
+  explicit IQorAbstractDB(const char* fileName);
+  IQorAbstractDB(const IQorAbstractDB& other);
+  IQorAbstractDB& operator=(const IQorAbstractDB& other);
+  ~IQorAbstractDB() override;
+
+  virtual void Serialize(CArchive&) {}
+  virtual int ReadHeader() { return 1; }
+  virtual int WriteHeader() { return 1; }
+  virtual int AddRecord(IQorAbstractRecord*, int) { return 1; }
+  virtual int UpdateRecord(IQorAbstractRecord*, IQorAbstractRecord*, int) { return 1; }
+  virtual int UpdateRecord(unsigned int, IQorAbstractRecord*) { return 1; }
+  virtual int DeleteRecord(IQorAbstractRecord*) { return 1; }
+  virtual int DeleteRecord(unsigned int) { return 1; }
+  virtual int GetRecCount() { return -1; }
+  virtual int GetNewRecordID() { return -1; }
+  virtual IQorAbstractRecord* GetRecord(unsigned int) { return nullptr; }
+  virtual void Clear() {}
+  virtual int Read(CArchive&) { return 0; }
+  virtual int Read(const char* fileName) = 0;
+  // Loads the binary block of the named file through Serialize; 1 when the last
+  // error code is then 0 or less. A file that cannot be opened raises
+  // CFileException to the caller: the start-up load checks existence first.
+  virtual int ReadBinary(const char* fileName);
+  virtual int Write(CArchive&) { return 0; }
+  virtual int Write(const char* fileName) = 0;
+  virtual int Validate() { return 0; }
+  virtual int ReadFileHeader(const char*) { return SetLastError(88, static_cast<const char*>(nullptr)); }
+  virtual int ParseFileHeader() { return SetLastError(88, static_cast<const char*>(nullptr)); }
+
+  CString GetFileName() const;
+  int SetFileName(const char* name);
+  void SetHeaderToken(const char* token) { m_strHeaderToken = token; }
+  const CString& GetHeaderToken() const { return m_strHeaderToken; }
+  const CString& GetHeaderLine() const { return m_strHeader; }
+  int IsEncrypted() const { return m_bEncrypted; }
+
+  // Header line := "<title> <major>.<minor>.<build> " of the module version.
+  int InitHeader();
+  int GetHeaderVersion(CString& version) const;
+  int GetHeaderDate(CString& date) const;
+  int GetHeaderDate(CTime& time) const;
+  static CString GetHeaderCurrentDate();
+  // Title, blank, version (argument, else the header's, else "3.5.0"), two blanks,
+  // "12/25/01 23:59:59"; scrambled when the cipher flag is set.
+  CString GetHeaderString(const char* version) const;
+  double GetUDFRev() const;
+  SFileHeader* GetFileHeader() { return &m_FileHeader; }
+
+  void EncryptBlock(unsigned char* data, unsigned long length);
+  void DecryptBlock(unsigned char* data, unsigned long length);
+
+ protected:
+  using RecordVisitor = std::function<void(IQorAbstractRecord&)>;
+  using RecordWalker = std::function<void(const RecordVisitor&)>;
+
+  // The common ReadHeader: the first line, unscrambled when enciphered, whose
+  // beginning equals the title (or `alternateTitle`) without regard to case.
+  int ReadHeaderLine(const char* alternateTitle = nullptr);
+  // The header line as written: title + separator + version + two blanks + date + trailer.
+  CString MakeHeaderLine(const char* separator, const char* trailer) const;
+  int WriteHeaderLine(const char* separator, const char* trailer);
+
+  // The common text reader: Clear, open, ReadHeader, then each line to `addLine`
+  // (which parses and adds it; its failures are skipped). 0 when the file cannot
+  // be opened or its header is refused.
+  int ReadTextFile(const char* fileName, const std::function<void(const CString&)>& addLine);
+  // The common text writer: header, then each record's line in double quotes.
+  // All-or-nothing: the previous file stays intact unless every line was written.
+  int WriteTextFile(const char* fileName, const RecordWalker& walk);
+  // The text form into an archive: the header line and each record line in quotes
+  // with CR LF. Code 71 when the header has no version, 70 on an archive exception.
+  int WriteTextArchive(CArchive& ar, const char* headerLine, const RecordWalker& walk);
+
+  // The binary block: storing writes title, version and every record; loading
+  // checks title and version (code 74), then until the block is exhausted makes a
+  // record with `create`, lets it read itself and hands it to `add` (which returns
+  // non-zero when it took ownership; a refused record is deleted). A record that
+  // reads nothing (no mark) ends the load. Archive exceptions give code 70.
+  using RecordFactory = std::function<std::unique_ptr<IQorAbstractRecord>()>;
+  using RecordAdder = std::function<int(IQorAbstractRecord*)>;
+  void SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create, const RecordAdder& add);
+
+  int m_bEncrypted = 0;
+  CString m_strHeader;
+  CString m_strHeaderToken;
+  std::unique_ptr<CQorDataFile> m_pDataFile;
+  CQorAppVersionInfo m_VersionInfo;
+  SFileHeader m_FileHeader;
+
+ private:
+  void StoreBlock(CArchive& ar, const RecordWalker& walk);
+  void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add);
+};

@@ -1,0 +1,112 @@
+#include "framework/formatting.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+CString FitWidth(CString s, int width) {
+  if (s.GetLength() < width) AddSpaces(s, width - s.GetLength());
+  return s.Left(width < 0 ? 0 : width);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+void AddSpaces(CString& s, int n) {
+  if (n > 0) s += CString(' ', n);
+}
+
+void AddLeadingZeroes(CString& s, int n) {
+  if (n > 0) s = CString('0', n) + s;
+}
+
+CString QorMakeStrValue(int value, int width, int digits) {
+  CString s = FormatString("%d", value);
+  AddLeadingZeroes(s, digits);
+  s = s.Right(digits < 0 ? 0 : digits);
+  return FitWidth(s, width);
+}
+
+CString QorMakeStrValue(double value, int width, int decimals) {
+  CString s = decimals != 0 ? FormatString("%.*f", decimals, value) : FormatString("%g", value);
+  return FitWidth(s, width);
+}
+
+CString QorMakeStrValue(const char* text, int width) {
+  CString s(text);
+  s.TrimLeft();
+  return FitWidth(s, width);
+}
+
+CString GetNumString(CString& s) {
+  int i = 0;
+  const int n = s.GetLength();
+  while (i < n && !IsDigit(s[i])) ++i;
+  CString number;
+  for (; i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == ','); ++i) number += s[i] == ',' ? '.' : s[i];
+  s = s.Mid(i);
+  return number;
+}
+
+const char* GetFormattedDouble(double value, CString& out, int minDecimals) {
+  CString full = FormatString("%#.6f", value);
+  int point = full.Find('.');
+  if (point < 0) {
+    out = full;
+    return out;
+  }
+  out = full.Left(point + 1);
+  for (int i = point + 1, written = 0; i < full.GetLength(); ++i, ++written) {
+    if (written >= minDecimals && full[i] == '0') break;
+    out += full[i];
+  }
+  if (out.GetLength() >= 2 && out[out.GetLength() - 1] == '.') out = out.Left(out.GetLength() - 1);
+  return out;
+}
+
+double TrimDouble(const double& value, int decimals) {
+  CString text = FormatString("%.*f", decimals < 0 ? 0 : decimals, value);
+  return std::strtod(text, nullptr);
+}
+
+namespace {
+// The parts of "%[flags][width][.precision]conversion"; false when `format` is not
+// exactly that.
+bool SplitConversion(const char* format, std::string& head, char& conversion) {
+  if (format == nullptr || format[0] != '%') return false;
+  const char* p = format + 1;
+  while (*p && std::strchr("-+ #0", *p)) ++p;
+  for (int digits = 0; IsDigit(*p); ++p) {
+    if (++digits > 3) return false;
+  }
+  if (*p == '.') {
+    ++p;
+    for (int digits = 0; IsDigit(*p); ++p) {
+      if (++digits > 3) return false;
+    }
+  }
+  if (*p == '\0' || p[1] != '\0' || !std::strchr("diFfEeGgs", *p)) return false;
+  head.assign(format, static_cast<size_t>(p - format));
+  conversion = *p;
+  return true;
+}
+
+long long TruncateToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = 9.2e18;
+  if (value >= limit) return std::numeric_limits<long long>::max();
+  if (value <= -limit) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(value);
+}
+}  // namespace
+
+CString PrintNumberWithFormat(const char* format, double value) {
+  std::string head;
+  char conversion = 0;
+  if (!SplitConversion(format, head, conversion)) return FormatString("%g", value);
+  if (conversion == 's') return CString();
+  if (conversion == 'd' || conversion == 'i') return FormatString((head + "lld").c_str(), TruncateToInteger(value));
+  return FormatString((head + conversion).c_str(), value);
+}

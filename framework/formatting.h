@@ -1,0 +1,34 @@
+// Fixed-column formatters for database lines, and number helpers. Columns are
+// written in the C locale (see locale_guard.h).
+#pragma once
+
+#include "platform/cstring.h"
+
+// Appends n blanks (nothing for n <= 0).
+void AddSpaces(CString& s, int n);
+// Puts n characters '0' in front (nothing for n <= 0).
+void AddLeadingZeroes(CString& s, int n);
+
+// "%d", `digits` zeros put in front and only the last `digits` characters kept,
+// then padded with blanks to `width` and cut to `width`: (7, 5, 3) gives "007  ".
+CString QorMakeStrValue(int value, int width, int digits);
+// Fixed point with `decimals` decimals ("%g" when 0), padded and cut to `width`.
+CString QorMakeStrValue(double value, int width, int decimals);
+// Leading blanks removed, padded and cut to `width`: a left-aligned column.
+CString QorMakeStrValue(const char* text, int width);
+
+// The first number in `s` (digits, points, commas read as points) is returned and
+// `s` keeps only what follows it.
+CString GetNumString(CString& s);
+// The value with its trailing decimals cut at the first zero once `minDecimals`
+// are written ("%#.6f" underneath; expects the C locale). Returns out's text.
+const char* GetFormattedDouble(double value, CString& out, int minDecimals);
+// The value rounded to `decimals` by printing and reading it back.
+double TrimDouble(const double& value, int decimals);
+
+// Prints `value` with a single printf conversion taken from outside data (a design
+// file's format column): flags, a width and a precision of at most three digits
+// each, and one of d i f F e E g G s. A 'd' or 'i' conversion prints the value
+// truncated toward zero (clamped to the 64-bit range); 's' prints nothing. Any
+// other format prints with "%g", so that no format can read past its argument.
+CString PrintNumberWithFormat(const char* format, double value);

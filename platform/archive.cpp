@@ -1,0 +1,124 @@
+#include "platform/archive.h"
+
+#include <cstring>
+
+#include "platform/exceptions.h"
+
+namespace {
+template <typename T>
+void PutLE(CArchive& ar, T value) {
+  unsigned char bytes[sizeof(T)];
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint64_t>(value) >> (8 * i));
+  ar.Write(bytes, sizeof(T));
+}
+
+template <typename T>
+T GetLE(CArchive& ar) {
+  unsigned char bytes[sizeof(T)];
+  ar.ReadExact(bytes, sizeof(T));
+  uint64_t value = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  return static_cast<T>(value);
+}
+}  // namespace
+
+CArchive::CArchive(CFile* file, Mode mode, int) : m_file(file), m_mode(mode) {}
+
+void CArchive::RequireLoading() const {
+  if (m_mode != load) throw CArchiveException(CArchiveException::writeOnly);
+}
+
+void CArchive::RequireStoring() const {
+  if (m_mode != store) throw CArchiveException(CArchiveException::readOnly);
+}
+
+void CArchive::Flush() {
+  if (m_mode == store && m_file) m_file->Flush();
+}
+
+unsigned CArchive::Read(void* buffer, unsigned count) {
+  RequireLoading();
+  return count == 0 ? 0 : m_file->Read(buffer, count);
+}
+
+void CArchive::Write(const void* buffer, unsigned count) {
+  RequireStoring();
+  m_file->Write(buffer, count);
+}
+
+void CArchive::ReadExact(void* buffer, unsigned count) {
+  if (Read(buffer, count) != count) throw CArchiveException(CArchiveException::endOfFile);
+}
+
+uint64_t CArchive::BytesLeft() const {
+  uint64_t length = m_file->GetLength(), position = m_file->GetPosition();
+  return position < length ? length - position : 0;
+}
+
+CArchive& CArchive::operator<<(uint8_t v) { PutLE(*this, v); return *this; }
+CArchive& CArchive::operator<<(uint16_t v) { PutLE(*this, v); return *this; }
+CArchive& CArchive::operator<<(uint32_t v) { PutLE(*this, v); return *this; }
+
+CArchive& CArchive::operator<<(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  PutLE(*this, bits);
+  return *this;
+}
+
+CArchive& CArchive::operator<<(const CString& s) {
+  const uint32_t length = static_cast<uint32_t>(s.GetLength());
+  if (length < 0xFF) {
+    *this << static_cast<uint8_t>(length);
+  } else if (length < 0xFFFE) {
+    *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(length);
+  } else {
+    *this << static_cast<uint8_t>(0xFF) << static_cast<uint16_t>(0xFFFF) << length;
+  }
+  Write(s.str().data(), length);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(uint8_t& v) { v = GetLE<uint8_t>(*this); return *this; }
+CArchive& CArchive::operator>>(uint16_t& v) { v = GetLE<uint16_t>(*this); return *this; }
+CArchive& CArchive::operator>>(uint32_t& v) { v = GetLE<uint32_t>(*this); return *this; }
+CArchive& CArchive::operator>>(int32_t& v) { v = static_cast<int32_t>(GetLE<uint32_t>(*this)); return *this; }
+CArchive& CArchive::operator>>(int16_t& v) { v = static_cast<int16_t>(GetLE<uint16_t>(*this)); return *this; }
+
+CArchive& CArchive::operator>>(double& v) {
+  uint64_t bits = GetLE<uint64_t>(*this);
+  std::memcpy(&v, &bits, sizeof v);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(CString& s) {
+  uint32_t length = GetLE<uint8_t>(*this);
+  if (length == 0xFF) {
+    length = GetLE<uint16_t>(*this);
+    if (length == 0xFFFF) length = GetLE<uint32_t>(*this);
+  }
+  if (length > BytesLeft()) throw CArchiveException(CArchiveException::badIndex);
+  std::string text(length, '\0');
+  ReadExact(&text[0], length);
+  s = CString(std::move(text));
+  return *this;
+}
+
+bool CArchive::ReadString(CString& line) {
+  RequireLoading();
+  std::string out;
+  char ch;
+  bool any = false;
+  while (m_file->Read(&ch, 1) == 1) {
+    any = true;
+    if (ch == '\n') break;
+    out += ch;
+  }
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  line = CString(std::move(out));
+  return any;
+}
+
+void CArchive::WriteString(const char* text) {
+  if (text) Write(text, static_cast<unsigned>(std::strlen(text)));
+}

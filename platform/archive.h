@@ -1,0 +1,69 @@
+// CArchive: a little-endian serialization archive over a CFile (a file of the file
+// system or a memory file).
+//
+// Numbers are written in their little-endian byte form. Strings carry a length
+// prefix: one byte for lengths up to 254; else the byte 255 and a 16-bit length;
+// else additionally 0xFFFF and a 32-bit length. Reading past the end of the data,
+// or a string length larger than the bytes left, raises CArchiveException and never
+// reads out of bounds or allocates what the length claims before checking it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/cstring.h"
+#include "platform/file.h"
+
+class CArchive {
+ public:
+  enum Mode { store = 0, load = 1 };
+
+  // The archive does not own `file`; `bufferSize` is accepted for the framework's
+  // signature (the file layer buffers).
+  CArchive(CFile* file, Mode mode, int bufferSize = 4096);
+  ~CArchive() = default;
+  CArchive(const CArchive&) = delete;
+  CArchive& operator=(const CArchive&) = delete;
+
+  bool IsLoading() const { return m_mode == load; }
+  bool IsStoring() const { return m_mode == store; }
+  CFile* GetFile() const { return m_file; }
+  void Flush();
+  void Close() { Flush(); }
+
+  // Raw bytes. Read returns how many were available (possibly fewer, no exception).
+  unsigned Read(void* buffer, unsigned count);
+  void Write(const void* buffer, unsigned count);
+
+  // Reads exactly `count` bytes or raises CArchiveException(endOfFile).
+  void ReadExact(void* buffer, unsigned count);
+  // Bytes left between the current position and the end of the file.
+  uint64_t BytesLeft() const;
+
+  CArchive& operator<<(uint8_t v);
+  CArchive& operator<<(uint16_t v);
+  CArchive& operator<<(uint32_t v);
+  CArchive& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
+  CArchive& operator<<(int16_t v) { return *this << static_cast<uint16_t>(v); }
+  CArchive& operator<<(double v);
+  CArchive& operator<<(const CString& s);
+  CArchive& operator<<(const char* s) { return *this << CString(s); }
+
+  CArchive& operator>>(uint8_t& v);
+  CArchive& operator>>(uint16_t& v);
+  CArchive& operator>>(uint32_t& v);
+  CArchive& operator>>(int32_t& v);
+  CArchive& operator>>(int16_t& v);
+  CArchive& operator>>(double& v);
+  CArchive& operator>>(CString& s);
+
+  // Text lines. ReadString returns false at the end of the data; the line excludes
+  // the carriage return and line feed. WriteString writes the text as it is.
+  bool ReadString(CString& line);
+  void WriteString(const char* text);
+
+ private:
+  void RequireLoading() const;
+  void RequireStoring() const;
+  CFile* m_file;
+  Mode m_mode;
+};

@@ -1,0 +1,29 @@
+// A file that replaces its target all at once. Everything is written into a
+// temporary file in the target's folder; Commit flushes it to disk and renames it
+// over the target. Until then, and whenever anything fails, the target keeps its
+// previous content, and the temporary file is removed.
+#pragma once
+
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+class CAtomicFile {
+ public:
+  CAtomicFile() = default;
+  ~CAtomicFile();
+  CAtomicFile(const CAtomicFile&) = delete;
+  CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+  // Creates the temporary file; false (with `error` filled) when it cannot be made.
+  bool Open(const char* target, CFileException* error);
+  // The temporary file to write into. REQUIRES: Open succeeded.
+  CFile& File() { return m_file; }
+  // Makes the written content the target's; false (with `error`) when it cannot.
+  bool Commit(CFileException* error);
+
+ private:
+  void Discard();
+  CFile m_file;
+  CString m_target;
+  CString m_temporary;
+};

@@ -1,0 +1,36 @@
+// The framework's exception types, as the module's callers catch them.
+//
+// Thrown by value by the file and archive layer. A catcher that received a pointer
+// (the framework's habit) releases it with Delete(). GetErrorMessage writes at most
+// size - 1 bytes and a terminator, and returns false when there is no text.
+#pragma once
+
+#include "platform/cstring.h"
+
+class CException {
+ public:
+  virtual ~CException() = default;
+  virtual bool GetErrorMessage(char* buffer, unsigned int size) const;
+  // Deletes an exception that was allocated for a pointer catch.
+  void Delete() { delete this; }
+
+ protected:
+  explicit CException(CString text) : m_text(std::move(text)) {}
+  CString m_text;
+};
+
+// A file could not be opened, read, written or closed. The text comes from strerror.
+class CFileException : public CException {
+ public:
+  CFileException(int osError, const char* fileName);
+  int m_lOsError;
+  CString m_strFileName;
+};
+
+// The archive met the end of its data, a malformed length or a write failure.
+class CArchiveException : public CException {
+ public:
+  enum Cause { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
+  explicit CArchiveException(Cause cause, const char* fileName = nullptr);
+  Cause m_cause;
+};

@@ -1,0 +1,84 @@
+// Byte files: CFile over a file of the file system, CMemFile over a growable
+// memory block. Both are what CArchive reads and writes.
+//
+// Failures raise CFileException (system error text from strerror). Reading returns
+// fewer bytes than asked at the end of the data, never past it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CFileException;
+
+class CFile {
+ public:
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeBinary = 0x8000,
+  };
+  enum SeekPosition { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
+
+  CFile() = default;
+  // Opens or throws CFileException.
+  CFile(const char* fileName, unsigned flags);
+  virtual ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Opens the named file (sharing flags are accepted and not enforced). On failure
+  // returns false and, when `error` is given, fills it.
+  bool Open(const char* fileName, unsigned flags, CFileException* error = nullptr);
+  virtual void Close();
+  virtual bool IsOpen() const { return m_file != nullptr; }
+
+  virtual unsigned Read(void* buffer, unsigned count);
+  virtual void Write(const void* buffer, unsigned count);
+  virtual uint64_t Seek(int64_t offset, SeekPosition from);
+  uint64_t SeekToBegin() { return Seek(0, begin); }
+  uint64_t SeekToEnd() { return Seek(0, end); }
+  virtual uint64_t GetPosition() const;
+  virtual uint64_t GetLength() const;
+  virtual void Flush();
+  const CString& GetFilePath() const { return m_path; }
+
+ private:
+  [[noreturn]] void Fail(int osError) const;
+  std::FILE* m_file = nullptr;
+  CString m_path;
+};
+
+// A file held in memory, growing by `growBytes` steps as it is written.
+class CMemFile : public CFile {
+ public:
+  explicit CMemFile(unsigned growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
+  // A file over a copy of the given bytes, positioned at the start.
+  CMemFile(const unsigned char* data, size_t size);
+
+  void Close() override {}
+  bool IsOpen() const override { return true; }
+  unsigned Read(void* buffer, unsigned count) override;
+  void Write(const void* buffer, unsigned count) override;
+  uint64_t Seek(int64_t offset, SeekPosition from) override;
+  uint64_t GetPosition() const override { return m_pos; }
+  uint64_t GetLength() const override { return m_data.size(); }
+  void Flush() override {}
+
+  const std::vector<unsigned char>& Data() const { return m_data; }
+  std::vector<unsigned char> Detach();
+
+ private:
+  std::vector<unsigned char> m_data;
+  size_t m_pos = 0;
+  unsigned m_grow = 1024;
+};

@@ -1,0 +1,60 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+struct MessageBoxState {
+  std::mutex mutex;
+  MessageBoxHandler handler;
+  std::string title = "Zulmar";
+};
+
+MessageBoxState& State() {
+  static MessageBoxState state;
+  return state;
+}
+
+int WriteToStandardError(const char* caption, const char* text, unsigned) {
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  return IDOK;
+}
+}  // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  MessageBoxHandler previous = std::move(State().handler);
+  State().handler = std::move(handler);
+  return previous;
+}
+
+int MessageBox(const char* text, const char* caption, unsigned type) {
+  MessageBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    handler = State().handler;
+  }
+  return handler ? handler(caption ? caption : "", text ? text : "", type) : WriteToStandardError(caption, text, type);
+}
+
+int AfxMessageBox(const char* text, unsigned type) {
+  std::string caption;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    caption = State().title;
+  }
+  return MessageBox(text, caption.c_str(), type);
+}
+
+void SetApplicationTitle(const char* title) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().title = title ? title : "";
+}
+
+const char* GetApplicationTitle() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  static thread_local std::string copy;
+  copy = State().title;
+  return copy.c_str();
+}

@@ -1,0 +1,32 @@
+// Message boxes. The module shows a handful of them (load failures, missing
+// resources); on this platform they go to a handler that the host installs. The
+// default handler writes the caption and text to standard error and answers IDOK.
+#pragma once
+
+#include <functional>
+
+enum : unsigned {
+  MB_OK = 0x00,
+  MB_ICONSTOP = 0x10,
+  MB_ICONERROR = MB_ICONSTOP,
+  MB_ICONQUESTION = 0x20,
+  MB_ICONEXCLAMATION = 0x30,
+  MB_ICONWARNING = MB_ICONEXCLAMATION,
+  MB_ICONINFORMATION = 0x40,
+};
+enum : int { IDOK = 1 };
+
+// Receives the caption, the text and the kind (MB_ flags); returns the button pressed.
+using MessageBoxHandler = std::function<int(const char* caption, const char* text, unsigned type)>;
+
+// Installs `handler` (an empty one restores the default); returns the previous one.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The framework's message box, captioned with the application's title.
+int AfxMessageBox(const char* text, unsigned type = MB_OK);
+// The operating system's message box with an explicit caption.
+int MessageBox(const char* text, const char* caption, unsigned type = MB_OK);
+
+// The caption used by AfxMessageBox; the host may change it.
+void SetApplicationTitle(const char* title);
+const char* GetApplicationTitle();
