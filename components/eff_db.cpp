@@ -235,9 +235,8 @@ int CCompEffDB::DeleteRecord(CQorCompEffRec* record) {
   Slot* slot = SlotOfID(record->m_nID);
   if (slot == nullptr) slot = SlotOfKey(CompEffKey(*record));
   if (slot == nullptr) return 0;
-  std::unique_ptr<CQorCompEffRec> stored = Unfile(slot->id);
-  // The caller handed over a copy of the stored record: it goes as well.
-  if (stored.get() != record) delete record;
+  // Only the stored record is ours; a copy passed in stays the caller's.
+  Unfile(slot->id);
   return 1;
 }
 

@@ -139,9 +139,9 @@ class CCompEffDB : public IQorAbstractDB {
   // (and target when it is not stored).
   virtual int UpdateRecord(CQorCompEffRec* target, CQorCompEffRec* source, int sameID);
   // Removes the stored record that `record` names: the one filed under its ID,
-  // else the one under its key; both indexes drop it and it is destroyed. On 1 `record` is destroyed too (it may have been the
-  // stored object: do not touch it afterwards). 0, with nothing destroyed and the
-  // error unchanged, when no record matches.
+  // else the one under its key; both indexes drop it and it is destroyed (`record`
+  // itself when it was the stored object; a copy stays the caller's). 0, with
+  // nothing destroyed and the error unchanged, when no record matches.
   virtual int DeleteRecord(CQorCompEffRec* record);
 
   // Key-order walks. By position: GetFirstRecord returns the first record and sets

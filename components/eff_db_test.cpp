@@ -597,7 +597,7 @@ TEST_F(CompEffDBTest, UpdateUnderTheSameIDMovesTheKey) {
   // Deleting it through a copy under its new key finds it.
   auto copy = std::make_unique<CQorCompEffRec>(*stored);
   copy->m_nID = 77;
-  EXPECT_EQ(1, db.DeleteRecord(copy.release()));
+  EXPECT_EQ(1, db.DeleteRecord(copy.get()));
   EXPECT_EQ((std::vector<int>{2}), KeyOrderIDs());
 }
 
@@ -624,7 +624,7 @@ TEST_F(CompEffDBTest, DeleteKeepsBothIndexesInStep) {
     CQorCompEffRec* passed = c.stored ? db.GetRecord(1) : new CQorCompEffRec(Point(c.id, 5, c.vacMin, 12, 10));
     const int result = db.DeleteRecord(passed);
     EXPECT_EQ(c.result, result) << c.what;
-    if (result == 0) delete passed;  // refused: still the caller's
+    if (!c.stored) delete passed;  // a copy always stays the caller's
     EXPECT_EQ(5, db.GetLastError()) << c.what;
     EXPECT_EQ(c.left, IDOrder()) << c.what;
     EXPECT_EQ(c.left, KeyOrderIDs()) << c.what;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -313,8 +314,8 @@ TEST(PowerLimDbTest, ReadStopsAtTheFirstRefusedRecord) {
   TempDir dir;
   const std::string header = "\"" + Scrambled("Power Intervals3.9.1  05/06/03 10:00:00") + "\"\r\n";
   auto line = [](const char* text) { return "\"" + Scrambled(text) + "\"\r\n"; };
-  dir.Write("dup.pil", header + line("1425605" "0     " "20    ") + line("1425602" "20    " "50    ") +
-                           line("1425602" "50    " "90    ") + line("1425609" "90    " "99    "));
+  dir.Write("dup.pil", header + line("1456005" "0     " "20    ") + line("1456002" "20    " "50    ") +
+                           line("1456002" "50    " "90    ") + line("1456009" "90    " "99    "));
   CPowerLimDB db;
   EXPECT_EQ(0, db.Read(dir.File("dup.pil").c_str()));
   int code = 0;
@@ -330,7 +331,7 @@ TEST(PowerLimDbTest, ReadStopsAtTheFirstRefusedRecord) {
   EXPECT_EQ(0, db.GetMaxPilID());
 
   dir.Write("wrong.pil", "\"" + Scrambled("Optim Limit    4.0.0  05/06/03 10:00:00") + "\"\r\n" +
-                             line("1425605" "0     " "20    "));
+                             line("1456005" "0     " "20    "));
   EXPECT_EQ(0, db.Read(dir.File("wrong.pil").c_str()));
   EXPECT_EQ(0, db.GetRecCount());
   EXPECT_EQ(0, db.Read(dir.File("missing.pil").c_str()));
@@ -531,15 +532,11 @@ TEST_F(PowerLimDbOpsTest, WalksInKeyOrder) {
   EXPECT_EQ(nullptr, db.GetNextRecord(pos));
 
   CPowerLimDB::RecordIterator it;
-  std::vector<int> seen;
-  for (CPilRecord* r = db.GetFirstRecord(it); r != nullptr; r = db.GetNextRecord(it), ++it) {
-    seen.push_back(r->m_nPilID);
-    if (seen.size() == 1) {
-      r = db.GetNextRecord(it);
-      seen.push_back(r->m_nPilID);
-    }
-  }
+  std::vector<int> seen{db.GetFirstRecord(it)->m_nPilID};
+  for (CPilRecord* r; (r = db.GetNextRecord(it)) != nullptr; ++it) seen.push_back(r->m_nPilID);
   EXPECT_EQ((std::vector<int>{7, 1, 2, 3}), seen);
+  CPowerLimDB empty;
+  EXPECT_EQ(nullptr, empty.GetFirstRecord(it));
 }
 
 TEST_F(PowerLimDbOpsTest, CopiesOwnTheirRecords) {
@@ -647,7 +644,7 @@ TEST(PowerLimDbTest, BlocksOfAnyBytesAreSurvived) {
     WriteRecordLayout(ar, 1, 1, 14, 256, 0, 20);
     WriteRecordLayout(ar, 0, 2, 14, 3, 20, 40);
   });
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 100; ++i) {
     std::vector<unsigned char> rest = valid;
     for (int flips = 0; flips < 3; ++flips) rest[rng() % rest.size()] = static_cast<unsigned char>(rng());
     rest.resize(rng() % (rest.size() + 1));

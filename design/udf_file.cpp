@@ -1,6 +1,7 @@
 // The text user data file and the compiled-in default template.
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "design/user_rec_db.h"
@@ -81,6 +82,21 @@ CString Unquoted(CString line) {
 }
 
 CString ErrnoText(int osError) { return GetSystemErrorText(osError); }
+
+// Scans "%d.%d.%d" as the C library does and returns how many numbers were read;
+// each is held to the int range, where the library's scan would be undefined.
+int ScanVersion(const char* text, int (&parts)[3]) {
+  int count = 0;
+  for (const char* p = text; count < 3; ++count) {
+    if (count > 0 && *p++ != '.') break;
+    char* end = nullptr;
+    const long n = std::strtol(p, &end, 10);
+    if (end == p) break;
+    parts[count] = static_cast<int>(n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : n));
+    p = end;
+  }
+  return count;
+}
 }  // namespace
 
 int CUserRecDB::ReadHeader() { return ReadHeaderLine(); }
@@ -99,17 +115,13 @@ int CUserRecDB::ParseFileHeader() {
   CString rest = m_strHeader.Mid(at + static_cast<int>(sizeof kToken - 1) + 1);
   int blank = rest.Find(' ');
   if (blank < 0) return SetLastError(1, static_cast<const char*>(nullptr));
-  CString version = rest.Left(blank);
-  int major = 0, minor = 0, build = 0;
-  char extra = 0;
-  if (std::sscanf(version, "%d.%d.%d%c", &major, &minor, &build, &extra) != 3) {
-    return SetLastError(1, static_cast<const char*>(nullptr));
-  }
-  m_FileHeader.major = major;
-  m_FileHeader.minor = minor;
-  m_FileHeader.build = build;
+  int parts[3] = {0, 0, 0};
+  if (ScanVersion(rest.Left(blank), parts) != 3) return SetLastError(1, static_cast<const char*>(nullptr));
+  m_FileHeader.major = parts[0];
+  m_FileHeader.minor = parts[1];
+  m_FileHeader.build = parts[2];
   m_FileHeader.valid = 1;
-  return major > 0 ? ClearLastError() : SetLastError(1, static_cast<const char*>(nullptr));
+  return parts[0] > 0 ? ClearLastError() : SetLastError(1, static_cast<const char*>(nullptr));
 }
 
 int CUserRecDB::ReadFileHeader(const char* path) {
@@ -148,23 +160,30 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
     supplied[1] |= scratch.m_nID == kOPTM;
     supplied[2] |= scratch.m_nID == kJAXFAMILY;
   }
-  // Only values the file supplied are in the file numbering; the template's own
-  // are already internal.
-  const int invt = Truncate(GetValue(kINVT)), optm = Truncate(GetValue(kOPTM)), family = Truncate(GetValue(kJAXFAMILY));
-  const int newFamily = supplied[2] ? FamilyFromFile(family) : family;
+  // Only values the file supplied are in the file numbering: those copied from the
+  // template are internal already, and a variable missing altogether leaves the
+  // cached selection. All three are read before SetFamily rewrites OPTM.
+  auto internal = [this](int id, bool fromFile, int cached, int (*convert)(int)) {
+    if (Find(id) == nullptr) return cached;
+    const int value = Truncate(GetValue(id));
+    return fromFile ? convert(value) : value;
+  };
+  const int newInvt = internal(kINVT, supplied[0], m_eINVType, InvtFromFile);
+  const int newOptim = internal(kOPTM, supplied[1], m_eOptType, OptimFromFile);
+  const int newFamily = internal(kJAXFAMILY, supplied[2], m_eFamily, FamilyFromFile);
+  // A change of numbering is not a new value: a frozen variable is converted too,
+  // or it would keep a file number that means something else internally.
   SetFamily(static_cast<EFamilyType>(newFamily));
-  SetValue(kJAXFAMILY, newFamily, 0);
+  SetValue(kJAXFAMILY, newFamily, 1);
   SetDefaultPackage();
   SetValue(kJAXPACKAGE, m_ePackage, 0);
-  const int newInvt = supplied[0] ? InvtFromFile(invt) : invt;
   if (newInvt != m_eINVType) {
     m_eINVType = static_cast<EInvtType>(newInvt);
     SetDirty(1);
   }
-  SetValue(kINVT, newInvt, 0);
-  const int newOptim = supplied[1] ? OptimFromFile(optm) : optm;
+  SetValue(kINVT, newInvt, 1);
   SetOptType(static_cast<EOptimType>(newOptim));
-  SetValue(kOPTM, newOptim, 0);
+  SetValue(kOPTM, newOptim, 1);
   CompactOutputs();
   return ClearLastError();
 }
@@ -172,18 +191,19 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
 int CUserRecDB::WriteUDF30(CArchive& ar) {
   CQorCLocale cLocale;
   ar.WriteString("\"" + GetHeaderString("3.0.0") + "\"\r\n");
-  SetValue(kINVT, InvtToFile(m_eINVType), 0);
-  SetValue(kOPTM, OptimToFile(m_eOptType), 0);
-  SetValue(kJAXFAMILY, FamilyToFile(m_eFamily), 0);
+  // The numbering is changed in frozen variables too (see ReadUDF).
+  SetValue(kINVT, InvtToFile(m_eINVType), 1);
+  SetValue(kOPTM, OptimToFile(m_eOptType), 1);
+  SetValue(kJAXFAMILY, FamilyToFile(m_eFamily), 1);
   SetValue(kJAXID, m_nJAXID, 0);
   SetValue(kTRANSID, m_nTransID, 0);
   // The design goes back to the internal numbering whatever happens to the write.
   struct Restore {
     CUserRecDB& design;
     ~Restore() {
-      design.SetValue(kINVT, design.m_eINVType, 0);
-      design.SetValue(kOPTM, design.m_eOptType, 0);
-      design.SetValue(kJAXFAMILY, design.m_eFamily, 0);
+      design.SetValue(kINVT, design.m_eINVType, 1);
+      design.SetValue(kOPTM, design.m_eOptType, 1);
+      design.SetValue(kJAXFAMILY, design.m_eFamily, 1);
     }
   } restore{*this};
   for (const auto& entry : m_records) {
@@ -239,18 +259,25 @@ int CUserRecDB::Write(const char* path) {
   } catch (CException& e) {
     return SetLastError(71, e);
   }
-  if (result && !target.Commit(&error)) return SetLastError(71, error);
-  return result;
+  if (!result) return 0;
+  if (!target.Commit(&error)) return SetLastError(71, error);
+  SetDirty(0);  // what the user sees is now what the file holds
+  return 1;
 }
 
-int CUserRecDB::ReadFromFile(const char*, CFile& file) {
+int CUserRecDB::ReadFromFile(const char* path, CFile& file) {
+  if (FilenameHasExtension(path, ".udx")) {
+    file.Close();
+    return ReadUDXFile(path);
+  }
   CArchive ar(&file, CArchive::load, 4096);
   if (!ReadUDF(ar)) return 0;
   m_eTopology = eFlyback;
   return 1;
 }
 
-int CUserRecDB::WriteToFile(const char*, CFile& file) {
+int CUserRecDB::WriteToFile(const char* path, CFile& file) {
+  if (FilenameHasExtension(path, ".udx")) return WriteUDXFile(file);
   CArchive ar(&file, CArchive::store, 4096);
   int result = WriteUDF30(ar);
   ar.Flush();

@@ -1,5 +1,6 @@
 #include "design/udf_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -26,6 +27,14 @@ long long Truncate(double v) {
 }
 
 double ReadNumber(const CString& text) { return std::strtod(text, nullptr); }
+
+// atoi of `text` from `first`, held within +-kDigitLimit: a format taken from a
+// file may carry any number, and the digit counts are subtracted from each other.
+constexpr long kDigitLimit = 1000000;
+int LeadingNumber(const CString& text, int first) {
+  const long n = std::strtol(text.Mid(first), nullptr, 10);
+  return static_cast<int>(n > kDigitLimit ? kDigitLimit : (n < -kDigitLimit ? -kDigitLimit : n));
+}
 
 CString Column(const CString& line, int first, int width) {
   CString text = line.Mid(first, width);
@@ -137,7 +146,10 @@ int CUDFRecord::SetValueUnits(double v, int force) {
 
 int CUDFRecord::SetValue(double v, int force) {
   if (!force && m_bUserSet) return 0;
-  if (!(std::fabs(v - m_dValue) >= CQorConst::DOUBLE_PRECISION)) return 0;
+  // A "nan" read from a file would otherwise compare equal to nothing and refuse
+  // every later value.
+  const bool replacesNaN = std::isnan(m_dValue) && !std::isnan(v);
+  if (!replacesNaN && !(std::fabs(v - m_dValue) >= CQorConst::DOUBLE_PRECISION)) return 0;
   m_dValue = v;
   m_strValueText = FormatString("%.4f", v);
   return 1;
@@ -206,10 +218,10 @@ CString CUDFRecord::GetFormatVB(int optionalDigits) const {
 int CUDFRecord::GetFractionalDigitCount() const {
   CString format = UnitFormat();
   int point = format.Find('.');
-  return point < 0 ? 0 : std::atoi(format.Mid(point + 1));
+  return point < 0 ? 0 : LeadingNumber(format, point + 1);
 }
 
-int CUDFRecord::GetDecimalDigitCount() const { return std::atoi(UnitFormat().Mid(1)) - GetFractionalDigitCount(); }
+int CUDFRecord::GetDecimalDigitCount() const { return LeadingNumber(UnitFormat(), 1) - GetFractionalDigitCount(); }
 
 CString CUDFRecord::GetFormattedString(double v, int mode) const {
   if (IsSIUnits() && m_pToSI) v = m_pToSI(v);
@@ -328,13 +340,17 @@ void CUDFRecord::BinarySerialize(CArchive& ar) {
     return;
   }
   if (!mark.IsMark()) return;
+  // Read into a scratch copy so that a block cut short leaves this record whole.
+  UDRecordType read = *this;
   int32_t type = 0, isOutput = 0;
   uint32_t auxFlag = 0, userSet = 0;
-  ar >> m_nID >> m_strName >> m_strDescription >> type >> m_strFormatUS >> m_dMin >> m_dMax >> m_dDefault >>
-      m_strDefaultText >> m_dValue >> m_strValueText >> isOutput >> auxFlag >> userSet;
-  m_eType = static_cast<UDF_TYPE>(type == UDF_INTEGER || type == UDF_FLOAT ? type : UDF_TEXT);
-  m_bIsOutput = isOutput;
-  m_bAuxFlag = static_cast<int>(auxFlag);
-  m_bUserSet = static_cast<int>(userSet);
+  ar >> read.m_nID >> read.m_strName >> read.m_strDescription >> type >> read.m_strFormatUS >> read.m_dMin >>
+      read.m_dMax >> read.m_dDefault >> read.m_strDefaultText >> read.m_dValue >> read.m_strValueText >> isOutput >>
+      auxFlag >> userSet;
+  read.m_eType = static_cast<UDF_TYPE>(type == UDF_INTEGER || type == UDF_FLOAT ? type : UDF_TEXT);
+  read.m_bIsOutput = isOutput;
+  read.m_bAuxFlag = static_cast<int>(auxFlag);
+  read.m_bUserSet = static_cast<int>(userSet);
+  UDRecordType::operator=(read);
   InitConversion();
 }

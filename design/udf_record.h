@@ -15,6 +15,7 @@
 
 class CArchive;
 class CUserRecDB;
+class CXmlArchive;
 
 enum UDF_TYPE : int { UDF_INTEGER = 0, UDF_FLOAT = 1, UDF_TEXT = 2 };
 
@@ -104,6 +105,12 @@ class CUDFRecord : public UDRecordType, public virtual IQorAbstractRecord {
   virtual double GetMinValueUnits() const;
   virtual double GetMaxValueUnits() const;
   virtual void BinarySerialize(CArchive& ar);
+  // One "Record" element of the XML design file. Storing writes ID, Name, Type,
+  // Value (as the kind prints it) and Frozen; loading (inside the entered element)
+  // reads them back, a number's text becoming its ValueText as well, and rebuilds
+  // the unit conversion; every other field stays as it was. An empty Type counts
+  // as floating. Missing children raise CQorException through the archive. True.
+  virtual bool Serialize(CXmlArchive& ar);
 
   int ParseLine(const char* line, int deciphered) override;
   int MakeLine(CString& line, int encipher) override;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
@@ -99,7 +100,9 @@ void CUserRecDB::CheckAndCorrectOldRecord(CUDFRecord& r, double revision) {
     if (r.m_nID == 157) r.m_nID = 158;
   }
   if (revision == 1.0 && NameIs(r, "OPTM")) {
-    r.SetValue(r.m_dValue + 1, 0);
+    // A renumbering, not a new choice: a frozen method is moved along too, or the
+    // old number would name another method.
+    r.SetValue(r.m_dValue + 1, 1);
     r.m_strValueText = r.PrintWithFormat(r.m_strFormatUS, r.m_dValue);
   }
   if (r.m_nID == 31 && r.m_dValue == 5) r.SetValue(11, 0);

@@ -162,8 +162,10 @@ int CUserRecDB::AddRecord(CUDFRecord* record, int check) {
       return SetLastError(77, FormatString("Duplicate name \"%s\" not allowed.", record->m_strName.c_str()));
     }
   }
-  // Unchecked adds replace what they collide with; the replaced record is ours to destroy.
+  // Unchecked adds replace what they collide with; the replaced record is ours to
+  // destroy, unless it is the very record being added again.
   std::unique_ptr<CUDFRecord> replaced = Remove(record->m_nID);
+  if (replaced.get() == record) replaced.release();
   m_records[record->m_nID].reset(record);
   Index(record);
   return 1;
@@ -229,6 +231,7 @@ void CUserRecDB::Clear() {
 }
 
 bool CUserRecDB::CopyRecords(const CUserRecDB& source) {
+  if (&source == this) return true;  // clearing first would lose the very records to copy
   Clear();
   for (const auto& entry : source.m_records) {
     auto copy = std::make_unique<CUDFRecord>(*entry.second);

@@ -9,6 +9,7 @@
 // (var_id_header.cpp).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,7 +158,36 @@ class CUserRecDB : public IQorAbstractDB {
   int ReadHeader() override;
   int WriteHeader() override;
 
+  // The XML design file. WriteUDX writes the selections into their variables
+  // (internal numbering), a "Header" and every record in ID order; 1. ReadUDX
+  // (the template copied and the file loaded by the caller) takes the header
+  // line from "Header" and merges every "Record" element as the text reader
+  // merges lines; 0 with code 75 when a record cannot be merged. Missing
+  // elements raise CQorException through the archive.
+  int WriteUDX(CXmlArchive& ar);
+  virtual int ReadUDX(CXmlArchive& ar);
+
+  // The binary design format, every field of every record: the count, the
+  // records in ID order, the unit flag. Loading a different count replaces the
+  // records; the same count updates the records with matching IDs. The count
+  // is not trusted beyond the data: the records end at the first block without
+  // a record mark. Archive errors (end of data, bad string) reach the caller as
+  // CArchiveException, the records read before them kept.
+  virtual void BinarySerialize(CArchive& ar);
+
+  // Writes the C header (string resource 1, "QorDefID.h") that names every
+  // variable's ID, through the design's data file: a bare name lands in the
+  // application folder, and the previous file stays intact unless the whole
+  // header was written. A missing string resource shows the message box
+  // "Error Loading String: IDS_QOR_DEF_ID_H" and gives 0; a file that cannot be
+  // written gives 0 with the data file's error. 1 on success.
+  int SaveIDsMap();
+
  protected:
+  // SaveIDsMap with the file name loaded through `loadString` (false: none).
+  using StringLoader = std::function<bool(unsigned id, CString& text)>;
+  int SaveIDsMap(const StringLoader& loadString);
+
   void MoveOutput(int from, int to);
   void ClearOutput(int n) { MoveOutput(n, n); }
   void CompactOutputs();
@@ -177,6 +207,10 @@ class CUserRecDB : public IQorAbstractDB {
   // The format chosen by the file name, on a file already open.
   int ReadFromFile(const char* path, CFile& file);
   int WriteToFile(const char* path, CFile& file);
+  // The XML design file: read from the named file; written into `file`.
+  int ReadUDXFile(const char* path);
+  int WriteUDXFile(CFile& file);
+  int WriteIDsMap();
 
   CTrfDB m_CustomTrfDB;
   EPackageType m_ePackage = ePackageYF;

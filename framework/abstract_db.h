@@ -81,6 +81,9 @@ class IQorAbstractDB : public ILastError {
   const CString& GetHeaderToken() const { return m_strHeaderToken; }
   const CString& GetHeaderLine() const { return m_strHeader; }
   int IsEncrypted() const { return m_bEncrypted; }
+  // Switches the scrambling of text lines and the block cipher, for tools that read
+  // or write a database's text form in the clear.
+  void SetEncrypted(int encrypted) { m_bEncrypted = encrypted; }
 
   // Header line := "<title> <major>.<minor>.<build> " of the module version.
   int InitHeader();

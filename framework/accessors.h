@@ -23,8 +23,10 @@ CUserRecDB* GetUdfDB();
 CDesignPictDB* GetDesignPictDB();
 CCompPictDB* GetCompPictDB();
 
-// Creates the global instances, empty, in their fixed order; a second call does
-// nothing. The library calls it when it is loaded; tests may call it explicitly.
+// Creates the module's application object and with it the global instances,
+// empty, in their fixed order; a second call does nothing. The library calls it
+// when it is loaded; tests may call it explicitly.
 void QorDataExtAttach();
-// Deletes the instances in the same order and nulls the pointers.
+// Deletes the application object and the instances (in the same order); the
+// accessors return null afterwards.
 void QorDataExtDetach();

@@ -89,6 +89,8 @@ CWinApp::CWinApp(const char* appName) {
   g_application.compare_exchange_strong(none, this);
 }
 
+CWinApp::CWinApp(ExtensionTag) {}
+
 CWinApp::~CWinApp() {
   CWinApp* self = this;
   g_application.compare_exchange_strong(self, nullptr);

@@ -50,6 +50,12 @@ class CWinApp {
   const char* m_pszRegistryKey = nullptr;
   const char* m_pszProfileName = nullptr;
 
+ protected:
+  // An extension library's own application object: it never becomes the one
+  // AfxGetApp returns, which stays the host's.
+  enum ExtensionTag { kExtension };
+  explicit CWinApp(ExtensionTag);
+
  private:
   std::string m_registryKey;
   std::string m_profileName;

@@ -1,0 +1,23 @@
+// The parser's side of the commands: each command file adds its subcommands to
+// the parser, and the callback of the chosen one leaves the work to do in
+// `action`, which main runs once parsing is over (so that every error of a
+// command, thrown or returned, reaches main's one exit path).
+#pragma once
+
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+// Runs the chosen command; returns its exit status (see cli_error.h).
+using CommandAction = std::function<int()>;
+
+// qordata db info | dump | pack | unpack | check | compare
+void AddDbCommands(CLI::App& app, CommandAction& action);
+// qordata design show | convert
+void AddDesignCommands(CLI::App& app, CommandAction& action);
+// qordata header vars | limits
+void AddHeaderCommands(CLI::App& app, CommandAction& action);
+// qordata info, qordata pictures export
+void AddFolderCommands(CLI::App& app, CommandAction& action);

@@ -1,0 +1,128 @@
+#include "cli/db_compare.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+
+#include "cli/cli_error.h"
+#include "cli/file_args.h"
+#include "framework/data_file.h"
+#include "framework/startup_load.h"
+
+namespace {
+// A folder of its own under the system's temporary folder, removed with what it holds.
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qordata-compare-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw InputError(pattern, "cannot make a temporary folder: " + ErrnoText());
+    m_path = pattern;
+  }
+  ~TempFolder() {
+    for (const std::string& file : m_files) std::remove(file.c_str());
+    rmdir(m_path.c_str());
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string NewFile(const std::string& name) {
+    m_files.push_back(m_path + "/" + name);
+    return m_files.back();
+  }
+
+ private:
+  std::string m_path;
+  std::vector<std::string> m_files;
+};
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The text form of a database file: the file itself when it is text, else a
+// temporary text file (see db_compare.h).
+std::string TextFormOf(const DbKind& kind, const std::string& path, TempFolder& temp, int number) {
+  LoadOutcome outcome;
+  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, path, outcome);
+  const std::string copy = temp.NewFile(std::to_string(number) + "-" + BaseName(path));
+  if (!kind.hasBinary) {
+    std::ifstream in(path, std::ios::binary);
+    std::ofstream out(copy, std::ios::binary);
+    out << "(list of " << kind.description << ")\r\n" << in.rdbuf();
+    if (!out) throw InputError(copy, "cannot be written");
+    return copy;
+  }
+  if (outcome.form == DbForm::kText) return LibraryPath(path).str();
+  if (!db->Write(copy.c_str())) {
+    int code = 0;
+    throw InputError(path, "cannot be unpacked for comparing: " + LastErrorText(*db, code));
+  }
+  return copy;
+}
+
+// What `run` writes to the process's standard output through the C library.
+std::string CaptureStdout(const std::function<void()>& run) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::FILE* capture = std::tmpfile();
+  if (capture == nullptr) throw InputError("(standard output)", "cannot be captured: " + ErrnoText());
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fileno(capture), STDOUT_FILENO);
+  run();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::rewind(capture);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) text.append(buffer, n);
+  std::fclose(capture);
+  return text;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to) return;
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// Record lines as the data file hands them out, the header not counted.
+int RecordLines(const std::string& path) {
+  CQorDataFile file;
+  if (!file.SetFileName(path.c_str()) || !file.OpenFileRead()) return 0;
+  CString line;
+  int count = -1;
+  while (file.ReadString(line)) ++count;
+  file.CloseFile();
+  return count < 0 ? 0 : count;
+}
+}  // namespace
+
+bool CompareDatabaseFiles(const DbKind& kind, const std::string& file1, const std::string& file2, bool deciphered) {
+  TempFolder temp;
+  const std::string text1 = TextFormOf(kind, file1, temp, 1);
+  const std::string text2 = TextFormOf(kind, file2, temp, 2);
+  int equal = 0;
+  std::string output = CaptureStdout([&] { equal = CompareDatabases(text1.c_str(), text2.c_str(), deciphered); });
+  ReplaceAll(output, "****\t" + text1 + "   ****", "****\t" + file1 + "   ****");
+  ReplaceAll(output, "****\t" + text2 + "  ****", "****\t" + file2 + "  ****");
+  ReplaceAll(output, "could not read file: " + text2, "could not read file: " + file2);
+  const int lines1 = RecordLines(text1), lines2 = RecordLines(text2);
+  if (lines1 != lines2) {
+    equal = 0;
+    output += "\nrecord lines: " + file1 + " has " + std::to_string(lines1) + ", " + file2 + " has " +
+              std::to_string(lines2);
+  }
+  if (!output.empty() && output.back() != '\n') output += '\n';
+  std::cout << output;
+  return equal != 0;
+}

@@ -1,0 +1,294 @@
+#include "cli/db_kind.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <type_traits>
+
+#include "cli/cli_error.h"
+#include "cli/file_args.h"
+#include "components/capacity_db.h"
+#include "components/comp_db.h"
+#include "components/eff_db.h"
+#include "components/error_db.h"
+#include "components/opt_lim_db.h"
+#include "components/power_lim_db.h"
+#include "components/trf_db.h"
+#include "framework/data_file.h"
+#include "framework/locale_guard.h"
+#include "platform/exceptions.h"
+#include "platform/string_table.h"
+
+namespace {
+constexpr int kIncompatibleBlock = 74;
+
+template <class V>
+Json ToJson(const V& value) {
+  if constexpr (std::is_enum_v<V>) {
+    return static_cast<int>(value);
+  } else {
+    return value;
+  }
+}
+Json ToJson(const CString& text) { return text.str(); }
+
+// A field read straight from a member of the record class R.
+template <class R, class Owner, class T>
+RecordField Field(const char* name, T Owner::*member) {
+  return {name, [member](const IQorAbstractRecord& record) { return ToJson(static_cast<const R&>(record).*member); }};
+}
+
+// The databases' positional walk: GetFirstRecord sets pos to 1, GetNextRecord
+// returns the record at pos and leaves the stepping to the caller.
+template <class DB>
+void WalkByPosition(IQorAbstractDB& base, const RecordVisitor& visit) {
+  DB& db = static_cast<DB&>(base);
+  int pos = 0;
+  for (auto* record = db.GetFirstRecord(pos); record != nullptr; ++pos) {
+    visit(*record);
+    record = db.GetNextRecord(pos);
+  }
+}
+
+template <class DB, class R>
+LineVerdict AddParsedLine(IQorAbstractDB& base, const CString& line) {
+  DB& db = static_cast<DB&>(base);
+  auto record = std::make_unique<R>();
+  if (!record->ParseLine(line, db.IsEncrypted())) return LineVerdict::kNotARecord;
+  db.ClearLastError();
+  if (!db.AddRecord(record.get(), 1)) return LineVerdict::kRefused;
+  record.release();
+  return LineVerdict::kTaken;
+}
+
+template <class DB, class R>
+bool AddRecordCopy(IQorAbstractDB& base, const IQorAbstractRecord& source) {
+  DB& db = static_cast<DB&>(base);
+  auto copy = std::make_unique<R>(static_cast<const R&>(source));
+  db.ClearLastError();
+  if (!db.AddRecord(copy.get(), 1)) return false;
+  copy.release();
+  return true;
+}
+
+template <class DB>
+std::unique_ptr<IQorAbstractDB> Create() {
+  return std::make_unique<DB>();
+}
+
+// The capacitor list holds bare values: GetRecord hands out a new record the
+// caller owns, and a line is a record when it is one number.
+void WalkCapacitors(IQorAbstractDB& db, const RecordVisitor& visit) {
+  for (int i = 0; i < db.GetRecCount(); ++i) {
+    std::unique_ptr<IQorAbstractRecord> record(db.GetRecord(static_cast<unsigned>(i)));
+    if (record) visit(*record);
+  }
+}
+
+LineVerdict AddCapacitorLine(IQorAbstractDB& base, const CString& line) {
+  auto& db = static_cast<CCapacityDB&>(base);
+  double value = 0.0;
+  if (!CQorLocale::StringToDouble(line, value)) return LineVerdict::kNotARecord;
+  CCapacityRecord record(value);
+  db.ClearLastError();
+  return db.AddRecord(&record, 1) ? LineVerdict::kTaken : LineVerdict::kRefused;
+}
+
+bool AddCapacitorCopy(IQorAbstractDB& base, const IQorAbstractRecord& source) {
+  CCapacityRecord record(static_cast<const CCapacityRecord&>(source).m_dValue);
+  base.ClearLastError();
+  return static_cast<CCapacityDB&>(base).AddRecord(&record, 1) != 0;
+}
+
+std::vector<DbKind> MakeKinds() {
+  std::vector<DbKind> kinds;
+  kinds.push_back({"cap", "capacitors", "capacitor values", 1024, {}, false, Create<CCapacityDB>,
+                   {Field<CCapacityRecord>("Value", &CCapacityRecord::m_dValue)}, WalkCapacitors, AddCapacitorLine,
+                   AddCapacitorCopy});
+  using Dev = CQorCompRec;
+  kinds.push_back({"jax", "devices", "device parameters", 1025, {}, true, Create<CQorCompDB>,
+                   {Field<Dev>("ID", &Dev::m_nID), Field<Dev>("Name", &Dev::m_strName),
+                    Field<Dev>("ILimitMin", &Dev::m_dILimitMin), Field<Dev>("ILimitMax", &Dev::m_dILimitMax),
+                    Field<Dev>("Param3", &Dev::m_dParam3), Field<Dev>("Param4", &Dev::m_dParam4),
+                    Field<Dev>("FSMin", &Dev::m_dFSMin), Field<Dev>("FSMax", &Dev::m_dFSMax),
+                    Field<Dev>("BVDSS", &Dev::m_dBVDSS), Field<Dev>("Family", &Dev::m_eFamily),
+                    Field<Dev>("RScale", &Dev::m_dRScale), Field<Dev>("FSDelta", &Dev::m_dFSDelta),
+                    Field<Dev>("GID", &Dev::m_nGID), Field<Dev>("Package", &Dev::m_ePackage),
+                    Field<Dev>("Extra1", &Dev::m_dExtra1), Field<Dev>("Extra2", &Dev::m_dExtra2)},
+                   WalkByPosition<CQorCompDB>, AddParsedLine<CQorCompDB, Dev>, AddRecordCopy<CQorCompDB, Dev>});
+  using Eff = CQorCompEffRec;
+  kinds.push_back({"elf", "efficiency", "efficiency points", 1026, {"JAX Efficiency"}, true, Create<CCompEffDB>,
+                   {Field<Eff>("ID", &Eff::m_nID), Field<Eff>("GID", &Eff::m_nGID), Field<Eff>("Name", &Eff::m_strName),
+                    Field<Eff>("VACMin", &Eff::m_dVACMin), Field<Eff>("VOut", &Eff::m_dVOut),
+                    Field<Eff>("POut", &Eff::m_dPOut), Field<Eff>("Efficiency", &Eff::m_dEfficiency),
+                    Field<Eff>("Dissip", &Eff::m_dDissip)},
+                   WalkByPosition<CCompEffDB>, AddParsedLine<CCompEffDB, Eff>, AddRecordCopy<CCompEffDB, Eff>});
+  using Core = CTrfRecord;
+  kinds.push_back({"trf", "cores", "transformer cores", 1027, {}, true, Create<CTrfDB>,
+                   {Field<Core>("ID", &Core::m_nID), Field<Core>("CoreType", &Core::m_strCoreType),
+                    Field<Core>("SizeFlag", &Core::m_nSizeFlag), Field<Core>("CoreMan", &Core::m_strCoreMan),
+                    Field<Core>("Bobbin", &Core::m_strBobbin), Field<Core>("CorePartNum", &Core::m_strCorePartNum),
+                    Field<Core>("BAC", &Core::m_dBAC), Field<Core>("AE", &Core::m_dAE), Field<Core>("LE", &Core::m_dLE),
+                    Field<Core>("AL", &Core::m_dAL), Field<Core>("BW", &Core::m_dBW), Field<Core>("AW", &Core::m_dAW),
+                    Field<Core>("SF", &Core::m_dSF), Field<Core>("WF", &Core::m_dWF),
+                    Field<Core>("BobbinPartNum", &Core::m_strBobbinPartNum),
+                    Field<Core>("PrefAmericas", &Core::m_nPrefAmericas),
+                    Field<Core>("PrefEurope", &Core::m_nPrefEurope), Field<Core>("PrefAsia", &Core::m_nPrefAsia)},
+                   WalkByPosition<CTrfDB>, AddParsedLine<CTrfDB, Core>, AddRecordCopy<CTrfDB, Core>});
+  using Err = CErrRecord;
+  kinds.push_back({"err", "messages", "error messages", 1028, {}, true, Create<CErrorDB>,
+                   {Field<Err>("ID", &Err::m_nID), Field<Err>("Name", &Err::m_strName),
+                    Field<Err>("Descr", &Err::m_strDescr), Field<Err>("Flag1", &Err::m_nFlag1),
+                    Field<Err>("Flag2", &Err::m_nFlag2), Field<Err>("MsgType", &Err::m_nMsgType),
+                    Field<Err>("Text", &Err::m_strText)},
+                   WalkByPosition<CErrorDB>, AddParsedLine<CErrorDB, Err>, AddRecordCopy<CErrorDB, Err>});
+  using Opl = COPLRecord;
+  kinds.push_back({"opl", "limits", "optimization-limit definitions", 1029, {}, true, Create<COptLimDB>,
+                   {Field<Opl>("ID", &Opl::m_nID), Field<Opl>("Name", &Opl::m_strName),
+                    Field<Opl>("Description", &Opl::m_strDescription), Field<Opl>("Family", &Opl::m_eFamily),
+                    Field<Opl>("Optim", &Opl::m_eOptim), Field<Opl>("PilID", &Opl::m_nPilID),
+                    Field<Opl>("Value1", &Opl::m_dValue1), Field<Opl>("Value2", &Opl::m_dValue2)},
+                   WalkByPosition<COptLimDB>, AddParsedLine<COptLimDB, Opl>, AddRecordCopy<COptLimDB, Opl>});
+  using Pil = CPilRecord;
+  kinds.push_back({"pil", "intervals", "power intervals", 1030, {}, true, Create<CPowerLimDB>,
+                   {Field<Pil>("Family", &Pil::m_eFamily), Field<Pil>("Optim", &Pil::m_eOptim),
+                    Field<Pil>("PilID", &Pil::m_nPilID), Field<Pil>("PMin", &Pil::m_dPMin),
+                    Field<Pil>("PMax", &Pil::m_dPMax)},
+                   WalkByPosition<CPowerLimDB>, AddParsedLine<CPowerLimDB, Pil>, AddRecordCopy<CPowerLimDB, Pil>});
+  return kinds;
+}
+
+bool EqualNoCase(const std::string& a, const char* b) { return CompareNoCase(a.c_str(), b) == 0; }
+
+bool StartsWithTitle(const CString& line, const CString& title) {
+  return !title.IsEmpty() && line.Left(title.GetLength()).CompareNoCase(title) == 0;
+}
+
+off_t FileSize(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+}
+}  // namespace
+
+const char* FormName(DbForm form) { return form == DbForm::kText ? "text" : "binary"; }
+
+const std::vector<DbKind>& AllKinds() {
+  static const std::vector<DbKind> kinds = MakeKinds();
+  return kinds;
+}
+
+const DbKind* KindByName(const std::string& name) {
+  for (const DbKind& kind : AllKinds()) {
+    if (EqualNoCase(name, kind.name) || EqualNoCase(name, kind.alias)) return &kind;
+  }
+  return nullptr;
+}
+
+const DbKind* KindFromFileName(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  for (const DbKind& kind : AllKinds()) {
+    if (ext == kind.name) return &kind;
+  }
+  return nullptr;
+}
+
+const DbKind& ResolveKind(const std::string& path, const std::string& kindOption) {
+  if (!kindOption.empty()) {
+    if (const DbKind* kind = KindByName(kindOption)) return *kind;
+    throw InputError("--kind " + kindOption, "unknown database kind; one of " + KindList());
+  }
+  if (const DbKind* kind = KindFromFileName(path)) return *kind;
+  throw InputError(path, "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err .opl .pil; "
+                         "pass --kind");
+}
+
+std::string KindFileName(const DbKind& kind) { return ResourceString(kind.fileNameString).str(); }
+
+std::string KindList() {
+  std::string list;
+  for (const DbKind& kind : AllKinds()) {
+    if (!list.empty()) list += ", ";
+    list += std::string(kind.name) + " (" + kind.alias + ")";
+  }
+  return list;
+}
+
+std::string LastErrorText(IQorAbstractDB& db, int& code) {
+  code = 0;
+  const CString held = db.GetLastError(code);
+  std::string text;
+  // Messages go out one to a line: a line break inside one becomes a blank.
+  for (char c : held.str()) {
+    const bool lineBreak = c == '\n' || c == '\r';
+    if (!lineBreak) text += c;
+    else if (!text.empty() && text.back() != ' ') text += ' ';
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+DbForm DetectForm(const DbKind& kind, const std::string& path) {
+  RequireFile(path);
+  if (!kind.hasBinary) return DbForm::kText;
+  CQorDataFile file;
+  if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) {
+    int code = 0;
+    throw InputError(path, file.GetLastError(code).str());
+  }
+  CString first;
+  const bool hasLine = file.ReadString(first) != 0;
+  file.CloseFile();
+  if (!hasLine) return DbForm::kBinary;
+  CString unscrambled = first;
+  DecryptString(unscrambled);
+  std::vector<CString> titles = {kind.create()->GetHeaderToken()};
+  for (const std::string& title : kind.olderTitles) titles.emplace_back(title);
+  for (const CString& title : titles) {
+    if (StartsWithTitle(first, title) || StartsWithTitle(unscrambled, title)) return DbForm::kText;
+  }
+  return DbForm::kBinary;
+}
+
+LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& path) {
+  LoadOutcome outcome;
+  outcome.form = DetectForm(kind, path);
+  const CString libraryPath = LibraryPath(path);
+  // Numbers in database files are written with a point, whatever the user's locale.
+  CQorCLocale cLocale;
+  int code = 0;
+  if (outcome.form == DbForm::kText) {
+    const int read = db.Read(libraryPath);
+    const std::string text = LastErrorText(db, code);
+    if (!read && code != 77) {
+      throw InputError(path, "its " + std::string(kind.description) + " header was refused" +
+                                 (text.empty() ? std::string() : ": " + text));
+    }
+    if (!kind.hasBinary && db.GetRecCount() == 0 && FileSize(path) > 0) {
+      throw InputError(path, "not a list of " + std::string(kind.description) + ": no line is a number");
+    }
+    if (code > 0) outcome = {outcome.form, code, text};
+    return outcome;
+  }
+  try {
+    db.ReadBinary(libraryPath);
+  } catch (CException& e) {
+    char text[512] = "";
+    e.GetErrorMessage(text, sizeof text);
+    throw InputError(path, text);
+  }
+  const std::string text = LastErrorText(db, code);
+  if (code == kIncompatibleBlock) {
+    throw InputError(path, "not a " + std::string(kind.description) + " database: no \"" +
+                               db.GetHeaderToken().str() +
+                               "\" text header and no binary block of this kind, module version and cipher key (" +
+                               text + ")");
+  }
+  if (code > 0) outcome = {outcome.form, code, text};
+  return outcome;
+}
+
+std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const std::string& path, LoadOutcome& outcome) {
+  std::unique_ptr<IQorAbstractDB> db = kind.create();
+  outcome = LoadInto(kind, *db, path);
+  return db;
+}

@@ -1,0 +1,48 @@
+#include "cli/file_args.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/cli_error.h"
+
+CString LibraryPath(const std::string& path) {
+  if (path.find('/') != std::string::npos) return CString(path);
+  return CString("./" + path);
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+namespace {
+// The kind of entry at `path` (S_IFREG, S_IFDIR, ...); throws when there is none.
+mode_t EntryKind(const std::string& path) {
+  struct stat info {};
+  if (path.empty()) throw InputError("(empty name)", "no such file");
+  if (stat(path.c_str(), &info) != 0) {
+    throw InputError(path, errno == ENOENT ? std::string("no such file") : ErrnoText());
+  }
+  return info.st_mode & S_IFMT;
+}
+}  // namespace
+
+void RequireFile(const std::string& path) {
+  const mode_t kind = EntryKind(path);
+  if (kind == S_IFDIR) throw InputError(path, "is a folder, not a file");
+  if (kind != S_IFREG) throw InputError(path, "is not a regular file");
+}
+
+void RequireFolder(const std::string& path) {
+  if (EntryKind(path) != S_IFDIR) throw InputError(path, "is not a folder");
+}
+
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t point = name.rfind('.');
+  if (point == std::string::npos) return std::string();
+  std::string ext = name.substr(point + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}

@@ -1,0 +1,607 @@
+// The qordata tool run as a process, the way a maintainer runs it, on small
+// database and design files that the library itself makes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "components/capacity_db.h"
+#include "components/comp_db.h"
+#include "components/eff_db.h"
+#include "components/error_db.h"
+#include "components/opt_lim_db.h"
+#include "components/power_lim_db.h"
+#include "components/trf_db.h"
+#include "design/user_rec_db.h"
+#include "framework/accessors.h"
+#include "framework/startup_load.h"
+#include "platform/archive.h"
+#include "platform/bitmap.h"
+#include "platform/file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built qordata with `args`, standard output and error into files.
+Outcome Qordata(const std::vector<std::string>& args) {
+  TempDir capture;
+  const std::string outPath = capture.File("out"), errPath = capture.File("err");
+  std::vector<std::string> all = {QORDATA_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = TempDir::ReadFile(outPath);
+  outcome.err = TempDir::ReadFile(errPath);
+  return outcome;
+}
+
+int CountLines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// Three records of each kind, as a maintainer would type them.
+std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
+  if (kind == "cap") {
+    auto db = std::make_unique<CCapacityDB>();
+    for (double v : {4.7, 10.0, 22.0}) {
+      CCapacityRecord r(v);
+      db->AddRecord(&r, 1);
+    }
+    return db;
+  }
+  if (kind == "jax") {
+    auto db = std::make_unique<CQorCompDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CQorCompRec>();
+      r->m_nID = i;
+      r->m_strName = FormatString("JAX10%dP", i);
+      r->m_dILimitMin = 0.5 * i;
+      r->m_dILimitMax = 0.6 * i;
+      r->m_dFSMin = 60000;
+      r->m_dFSMax = 140000;
+      r->m_dBVDSS = 700;
+      r->m_eFamily = eFamilyJaxKQ65;
+      r->m_dRScale = 1.0;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "elf") {
+    auto db = std::make_unique<CCompEffDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CQorCompEffRec>();
+      r->m_nID = i;
+      r->m_nGID = 7;
+      r->m_strName = "JAX101P";
+      r->m_dVACMin = 85;
+      r->m_dVOut = 12;
+      r->m_dPOut = 5.5 * i;
+      r->m_dEfficiency = 80 + i;
+      r->m_dDissip = 0.25 * i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "trf") {
+    auto db = std::make_unique<CTrfDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CTrfRecord>(FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
+                                            0.2, 0.5);
+      r->m_nID = i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "err") {
+    auto db = std::make_unique<CErrorDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CErrRecord>();
+      r->m_nID = i;
+      r->m_strName = FormatString("ERR_%d", i);
+      r->m_strDescr = FormatString("Description %d", i);
+      r->m_nMsgType = 48;
+      r->m_strText = FormatString("Warning: value %d is out of range", i);
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "opl") {
+    auto db = std::make_unique<COptLimDB>();
+    const char* names[] = {"BP_MAX", "BP_MIN", "DGOAL"};
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<COPLRecord>();
+      r->m_nID = i;
+      r->m_strName = names[i - 1];
+      r->m_strDescription = "limit";
+      r->m_eFamily = eFamilyJaxKQ65;
+      r->m_eOptim = static_cast<EOptimType>(56);
+      r->m_nPilID = 1;
+      r->m_dValue1 = 1000 + i;
+      r->m_dValue2 = 2000 + i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  auto db = std::make_unique<CPowerLimDB>();
+  for (int i = 1; i <= 3; ++i) {
+    auto r = std::make_unique<CPilRecord>();
+    r->m_eFamily = eFamilyJaxKQ65;
+    r->m_eOptim = static_cast<EOptimType>(56);
+    r->m_nPilID = i;
+    r->m_dPMin = 10.0 * (i - 1);
+    r->m_dPMax = 10.0 * i;
+    if (db->AddRecord(r.get(), 1)) r.release();
+  }
+  return db;
+}
+
+const std::vector<std::string> kKinds = {"cap", "jax", "elf", "trf", "err", "opl", "pil"};
+const std::vector<std::string> kBinaryKinds = {"jax", "elf", "trf", "err", "opl", "pil"};
+
+std::string WriteText(const TempDir& dir, const std::string& kind, const std::string& name) {
+  const std::string path = dir.File(name);
+  EXPECT_EQ(1, MakeDatabase(kind)->Write(path.c_str())) << kind;
+  return path;
+}
+
+std::string WriteBinary(const TempDir& dir, const std::string& kind, const std::string& name) {
+  const std::string path = dir.File(name);
+  CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+  CArchive ar(&file, CArchive::store);
+  MakeDatabase(kind)->Serialize(ar);
+  ar.Flush();
+  return path;
+}
+
+// Every record's line, unscrambled: two databases hold the same records when
+// these are equal.
+std::vector<std::string> RecordLines(IQorAbstractDB& db, const std::string& kind) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < db.GetRecCount(); ++i) {
+    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
+    if (kind == "cap") {
+      std::unique_ptr<IQorAbstractRecord> owned(record);
+      lines.push_back(std::to_string(static_cast<CCapacityRecord*>(record)->m_dValue));
+      continue;
+    }
+    CString line;
+    record->MakeLine(line, 0);
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadTextRecords(const std::string& kind, const std::string& path) {
+  auto db = MakeDatabase(kind);
+  db->Clear();
+  EXPECT_EQ(1, db->Read(path.c_str())) << path;
+  return RecordLines(*db, kind);
+}
+
+// Appends one record line, quoted and scrambled as the database writes it.
+void AppendLine(const std::string& path, IQorAbstractRecord& record, int encipher) {
+  CString line;
+  record.MakeLine(line, encipher);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << '"' << line.str() << "\"\r\n";
+}
+}  // namespace
+
+class QordataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(1, LoadPSSDT()); }
+  TempDir dir;
+};
+
+TEST_F(QordataTest, HelpAndVersion) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"db", "--help"}, {"db", "dump", "--help"}, {"design", "show", "--help"},
+        {"header", "--help"}, {"info", "--help"}, {"pictures", "export", "--help"}}) {
+    const Outcome run = Qordata(args);
+    EXPECT_EQ(0, run.status) << args.back();
+    EXPECT_NE(std::string::npos, run.out.find("Usage: qordata")) << args.front();
+  }
+  const Outcome version = Qordata({"--version"});
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("qordata 4.0.0.1\n", version.out);
+}
+
+TEST_F(QordataTest, PackAndUnpackKeepEveryRecord) {
+  for (const std::string& kind : kBinaryKinds) {
+    const std::string text = WriteText(dir, kind, "source." + kind);
+    const std::string packed = dir.File("packed." + kind);
+    const std::string unpacked = dir.File("unpacked." + kind);
+    const Outcome pack = Qordata({"db", "pack", text, packed});
+    ASSERT_EQ(0, pack.status) << kind << pack.err;
+    EXPECT_NE(std::string::npos, pack.out.find("binary, 3 records")) << kind;
+
+    auto binary = MakeDatabase(kind);
+    binary->Clear();
+    ASSERT_EQ(1, binary->ReadBinary(packed.c_str())) << kind;
+    EXPECT_EQ(ReadTextRecords(kind, text), RecordLines(*binary, kind)) << kind;
+
+    const Outcome unpack = Qordata({"db", "unpack", packed, unpacked});
+    ASSERT_EQ(0, unpack.status) << kind << unpack.err;
+    EXPECT_EQ(ReadTextRecords(kind, text), ReadTextRecords(kind, unpacked)) << kind;
+  }
+}
+
+TEST_F(QordataTest, PackRefusesWhatHasNoOrTheWrongForm) {
+  const std::string caps = WriteText(dir, "cap", "QorDb$.cap");
+  const Outcome cap = Qordata({"db", "pack", caps, dir.File("caps.bin")});
+  EXPECT_EQ(2, cap.status);
+  EXPECT_NE(std::string::npos, cap.err.find("no binary form"));
+
+  const std::string binary = WriteBinary(dir, "jax", "QorDb$.jax");
+  EXPECT_EQ(2, Qordata({"db", "pack", binary, dir.File("again.jax")}).status);
+  const std::string text = WriteText(dir, "trf", "cores.trf");
+  EXPECT_EQ(2, Qordata({"db", "unpack", text, dir.File("again.trf")}).status);
+}
+
+TEST_F(QordataTest, InfoTellsFormHeaderAndCount) {
+  const std::string text = WriteText(dir, "jax", "devices.jax");
+  const std::string binary = WriteBinary(dir, "jax", "QorDb$.jax");
+  const nlohmann::json textInfo = nlohmann::json::parse(Qordata({"db", "info", text, "--format", "json"}).out);
+  EXPECT_EQ("text", textInfo["form"]);
+  EXPECT_EQ("Device Param's", textInfo["title"]);
+  EXPECT_EQ("4.0.0", textInfo["version"]);
+  EXPECT_TRUE(textInfo["date"].is_string());
+  EXPECT_EQ(true, textInfo["enciphered"]);
+  EXPECT_EQ(3, textInfo["records"]);
+  const nlohmann::json binaryInfo = nlohmann::json::parse(Qordata({"db", "info", binary, "--format", "json"}).out);
+  EXPECT_EQ("binary", binaryInfo["form"]);
+  EXPECT_TRUE(binaryInfo["date"].is_null());
+  EXPECT_EQ(3, binaryInfo["records"]);
+
+  const Outcome table = Qordata({"db", "info", binary});
+  EXPECT_EQ(0, table.status);
+  EXPECT_NE(std::string::npos, table.out.find("\nrecords      3\n")) << table.out;
+}
+
+TEST_F(QordataTest, DumpInEachFormat) {
+  const std::string path = WriteBinary(dir, "jax", "QorDb$.jax");
+  const Outcome table = Qordata({"db", "dump", path});
+  ASSERT_EQ(0, table.status) << table.err;
+  EXPECT_EQ(4, CountLines(table.out));
+  EXPECT_EQ(0u, table.out.find("ID  Name     ILimitMin"));
+  EXPECT_NE(std::string::npos, table.out.find("JAX102P"));
+
+  const Outcome csv = Qordata({"db", "dump", path, "--format", "csv"});
+  EXPECT_EQ(0u, csv.out.find("ID,Name,ILimitMin,ILimitMax,Param3,Param4,FSMin,FSMax,BVDSS,Family,RScale,FSDelta,GID,"
+                             "Package,Extra1,Extra2\n1,JAX101P,0.5,0.6,0,0,60000,140000,700,15,1,0,999,12,0,0\n"));
+  EXPECT_EQ(4, CountLines(csv.out));
+
+  const nlohmann::json json = nlohmann::json::parse(Qordata({"db", "dump", path, "--format", "json"}).out);
+  EXPECT_EQ("jax", json["kind"]);
+  ASSERT_EQ(3u, json["records"].size());
+  EXPECT_EQ("JAX103P", json["records"][2]["Name"]);
+  EXPECT_DOUBLE_EQ(1.8, json["records"][2]["ILimitMax"].get<double>());
+
+  // Every kind dumps all its records in every form.
+  for (const std::string& kind : kKinds) {
+    const std::string file = WriteText(dir, kind, "any." + kind);
+    const nlohmann::json all = nlohmann::json::parse(Qordata({"db", "dump", file, "--format", "json"}).out);
+    EXPECT_EQ(3u, all["records"].size()) << kind;
+    EXPECT_EQ(4, CountLines(Qordata({"db", "dump", file, "--format", "csv"}).out)) << kind;
+  }
+}
+
+TEST_F(QordataTest, CheckReportsEveryRefusedLine) {
+  struct Case {
+    std::string kind;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"jax", ":5: refused, code 77: Duplicate record ID!"},
+      {"elf", ":5: refused, code 77: Duplicate record ID!"},
+      {"trf", ":5: refused, code 77: Duplicate record ID!"},
+      {"err", ":5: refused, code 77: Duplicate record ID: 1."},
+      {"opl", ":5: refused, code 77: Duplicated Limit ID \"1\" is not alowed"},
+      {"pil", ":5: refused, code 77: Duplicate record ID: PilID=1"},
+      {"cap", ":4: refused: already held"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteText(dir, c.kind, "check." + c.kind);
+    const Outcome clean = Qordata({"db", "check", path});
+    EXPECT_EQ(0, clean.status) << c.kind << clean.out << clean.err;
+    EXPECT_NE(std::string::npos, clean.out.find("3 records taken, 0 refusals")) << c.kind;
+
+    auto db = MakeDatabase(c.kind);
+    if (c.kind == "cap") {
+      std::ofstream(path, std::ios::binary | std::ios::app) << "4.7\r\n";
+    } else {
+      AppendLine(path, *db->GetRecord(0), db->IsEncrypted());
+    }
+    const Outcome dirty = Qordata({"db", "check", path});
+    EXPECT_EQ(1, dirty.status) << c.kind;
+    EXPECT_NE(std::string::npos, dirty.out.find(path + c.expected)) << c.kind << dirty.out;
+    EXPECT_NE(std::string::npos, dirty.out.find("3 records taken, 1 refusals")) << c.kind << dirty.out;
+  }
+}
+
+TEST_F(QordataTest, CheckReportsLinesTheReaderNeverReaches) {
+  const std::string path = WriteText(dir, "trf", "cores.trf");
+  std::ofstream(path, std::ios::binary | std::ios::app) << "\"too short\"\r\n\r\n";
+  auto db = MakeDatabase("trf");
+  static_cast<CTrfDB&>(*db).GetRecord(0)->m_nID = 40;
+  AppendLine(path, *db->GetRecord(0), 1);
+  const Outcome run = Qordata({"db", "check", path});
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(std::string::npos, run.out.find(path + ":5: not a record")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find(path + ":6: empty line: the database's reader stops here, the 1 lines"))
+      << run.out;
+
+  // Pack will not drop them silently.
+  const Outcome pack = Qordata({"db", "pack", path, dir.File("packed.trf")});
+  EXPECT_EQ(1, pack.status);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("packed.trf")));
+  EXPECT_EQ(0, Qordata({"db", "pack", path, dir.File("packed.trf"), "--force"}).status);
+}
+
+TEST_F(QordataTest, CheckRevalidatesABinaryBlock) {
+  // The binary load takes records without validation: a duplicate name slips in.
+  CQorCompDB db;
+  for (int id : {1, 2}) {
+    auto r = std::make_unique<CQorCompRec>();
+    r->m_nID = id;
+    r->m_strName = "SAME";
+    if (db.AddRecord(r.get(), 0)) r.release();
+  }
+  const std::string path = dir.File("QorDb$.jax");
+  {
+    CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
+    db.Serialize(ar);
+    ar.Flush();
+  }
+  const Outcome run = Qordata({"db", "check", path});
+  EXPECT_EQ(1, run.status);
+  EXPECT_NE(std::string::npos,
+            run.out.find(path + ": record 2 (ID 2): refused, code 77: Duplicate component name is not allowed!"))
+      << run.out;
+}
+
+TEST_F(QordataTest, CompareEqualAndDifferent) {
+  const std::string first = WriteText(dir, "jax", "first.jax");
+  const std::string second = WriteText(dir, "jax", "second.jax");
+  const std::string packed = WriteBinary(dir, "jax", "packed.jax");
+  Outcome same = Qordata({"db", "compare", first, second});
+  EXPECT_EQ(0, same.status) << same.out << same.err;
+  EXPECT_EQ("", same.out);
+  same = Qordata({"db", "compare", first, packed});
+  EXPECT_EQ(0, same.status) << same.out << same.err;
+
+  auto changed = MakeDatabase("jax");
+  static_cast<CQorCompDB&>(*changed).Find(2)->m_strName = "JAX999P";
+  const std::string third = dir.File("third.jax");
+  ASSERT_EQ(1, changed->Write(third.c_str()));
+  const Outcome differ = Qordata({"db", "compare", first, third, "--deciphered"});
+  EXPECT_EQ(1, differ.status);
+  EXPECT_NE(std::string::npos, differ.out.find("\n****\t" + first + "   ****\n002JAX102P")) << differ.out;
+  EXPECT_NE(std::string::npos, differ.out.find("\n****\t" + third + "  ****\n002JAX999P")) << differ.out;
+  EXPECT_NE(std::string::npos, differ.out.find("----------------------"));
+
+  // Records beyond the end of the first file count as a difference too.
+  const std::string longer = WriteText(dir, "jax", "longer.jax");
+  AppendLine(longer, *changed->GetRecord(1), 1);
+  const Outcome extra = Qordata({"db", "compare", first, longer});
+  EXPECT_EQ(1, extra.status);
+  EXPECT_NE(std::string::npos, extra.out.find("record lines: " + first + " has 3, " + longer + " has 4")) << extra.out;
+
+  // The capacitor list has no header: its first value is compared as well.
+  const std::string caps = WriteText(dir, "cap", "a.cap");
+  std::ofstream(dir.File("b.cap"), std::ios::binary) << "4.8\r\n10\r\n22\r\n";
+  EXPECT_EQ(1, Qordata({"db", "compare", caps, dir.File("b.cap")}).status);
+  EXPECT_EQ(0, Qordata({"db", "compare", caps, caps}).status);
+
+  EXPECT_EQ(2, Qordata({"db", "compare", first, caps}).status);
+}
+
+TEST_F(QordataTest, DesignShowListsTheTemplate) {
+  const Outcome table = Qordata({"design", "show"});
+  ASSERT_EQ(0, table.status) << table.err;
+  EXPECT_EQ(288, CountLines(table.out));
+  EXPECT_NE(std::string::npos, table.out.find("VACMIN"));
+
+  const nlohmann::json us = nlohmann::json::parse(Qordata({"design", "show", "--format", "json"}).out);
+  const nlohmann::json si = nlohmann::json::parse(Qordata({"design", "show", "--si", "--format", "json"}).out);
+  ASSERT_EQ(287u, us["variables"].size());
+  EXPECT_EQ("US", us["units"]);
+  EXPECT_EQ("SI", si["units"]);
+  int converted = 0;
+  for (size_t i = 0; i < us["variables"].size(); ++i) {
+    const nlohmann::json& a = us["variables"][i];
+    const nlohmann::json& b = si["variables"][i];
+    if (a["Units"].is_null()) {
+      EXPECT_EQ(a["Value"], b["Value"]);
+      continue;
+    }
+    ++converted;
+    EXPECT_EQ("US", a["Units"]);
+    EXPECT_EQ("SI", b["Units"]);
+  }
+  EXPECT_GT(converted, 0);
+  EXPECT_EQ(288, CountLines(Qordata({"design", "show", "--format", "csv"}).out));
+}
+
+TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
+  CUserRecDB design;
+  ASSERT_TRUE(design.CopyRecords(*GetUdfDB()));
+  ASSERT_EQ(1, design.SetValue("VO", 12.5, 1));
+  design.SetUserSet("VO", 1);
+  const std::string udf = dir.File("supply.UDF");
+  ASSERT_EQ(1, design.Write(udf.c_str()));
+
+  const std::string udx = dir.File("supply.udx"), qdb = dir.File("supply.qdb"), back = dir.File("back.UDF");
+  for (const auto& step : {std::make_pair(udf, udx), std::make_pair(udx, qdb), std::make_pair(qdb, back)}) {
+    const Outcome run = Qordata({"design", "convert", step.first, step.second});
+    ASSERT_EQ(0, run.status) << step.first << run.err;
+  }
+  CUserRecDB result;
+  ASSERT_EQ(1, result.Read(back.c_str()));
+  EXPECT_DOUBLE_EQ(12.5, result.GetValue("VO"));
+  EXPECT_EQ(1, result.GetUserSet(result.Find("VO")->m_nID));
+  for (int id = 1; id <= 180; ++id) EXPECT_EQ(design.GetValue(id), result.GetValue(id)) << id;
+
+  for (const std::string& file : {udf, udx, qdb}) {
+    const nlohmann::json shown = nlohmann::json::parse(Qordata({"design", "show", file, "--format", "json"}).out);
+    bool found = false;
+    for (const nlohmann::json& variable : shown["variables"]) {
+      if (variable["Name"] != "VO") continue;
+      found = true;
+      EXPECT_EQ("12.50", variable["Value"]) << file;
+      EXPECT_EQ(true, variable["Frozen"]) << file;
+    }
+    EXPECT_TRUE(found) << file;
+  }
+}
+
+TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {
+  dir.Write("junk.qdb", "no archive here");
+  dir.Write("junk.UDF", "\"Not a design\"\r\n");
+  dir.Write("junk.udx", "<XmlDocument>");
+  for (const std::string name : {"junk.qdb", "junk.UDF", "junk.udx"}) {
+    const Outcome run = Qordata({"design", "show", dir.File(name)});
+    EXPECT_EQ(2, run.status) << name;
+    EXPECT_EQ(1, CountLines(run.err)) << name << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(dir.File(name))) << name;
+  }
+}
+
+TEST_F(QordataTest, HeadersAreWritten) {
+  const std::string vars = dir.File("QorDefID.h");
+  ASSERT_EQ(0, Qordata({"header", "vars", vars}).status);
+  const std::string varsText = TempDir::ReadFile(vars);
+  EXPECT_NE(std::string::npos, varsText.find("#define  QOR_VACMIN\t1"));
+  EXPECT_NE(std::string::npos, varsText.find("#define QOR_NUMOUTS\t6"));
+
+  const std::string limits = dir.File("QorOPLDef.h");
+  const std::string definitions = WriteBinary(dir, "opl", "QorDb$.opl");
+  const Outcome run = Qordata({"header", "limits", definitions, limits});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string limitsText = TempDir::ReadFile(limits);
+  EXPECT_NE(std::string::npos, limitsText.find("BP_MAX"));
+  EXPECT_NE(std::string::npos, limitsText.find("DGOAL"));
+
+  EXPECT_EQ(2, Qordata({"header", "vars", dir.File("no such folder/QorDefID.h")}).status);
+}
+
+TEST_F(QordataTest, FolderInfoLoadsEverythingAndTellsWhatFailed) {
+  const std::string folder = dir.File("QorData");
+  std::filesystem::create_directory(folder);
+  for (const std::string kind : {"err", "jax", "elf", "trf"}) WriteBinary(dir, kind, "QorData/QorDb$." + kind);
+  for (const std::string kind : {"cap", "opl", "pil"}) WriteText(dir, kind, "QorData/QorDb$." + kind);
+
+  const Outcome loaded = Qordata({"info", folder});
+  EXPECT_EQ(0, loaded.status) << loaded.out << loaded.err;
+  EXPECT_NE(std::string::npos, loaded.out.find("result: loaded")) << loaded.out;
+  const nlohmann::json json = nlohmann::json::parse(Qordata({"info", folder, "--format", "json"}).out);
+  EXPECT_EQ(true, json["loaded"]);
+  ASSERT_EQ(10u, json["databases"].size());
+  for (const nlohmann::json& row : json["databases"]) EXPECT_EQ("loaded", row["status"]) << row["database"];
+  EXPECT_EQ("QorDb$.trf", json["databases"][5]["file"]);
+  EXPECT_EQ("binary", json["databases"][5]["form"]);
+  EXPECT_EQ(3, json["databases"][5]["records"]);
+  EXPECT_TRUE(json["messages"].empty());
+
+  std::filesystem::remove(folder + "/QorDb$.trf");
+  const Outcome failed = Qordata({"info", folder, "--format", "json"});
+  EXPECT_EQ(1, failed.status);
+  const nlohmann::json report = nlohmann::json::parse(failed.out);
+  EXPECT_EQ(false, report["loaded"]);
+  EXPECT_EQ("loaded", report["databases"][4]["status"]);
+  EXPECT_EQ("missing", report["databases"][5]["status"]);
+  EXPECT_EQ("not loaded", report["databases"][6]["status"]);
+  ASSERT_EQ(1u, report["messages"].size());
+  EXPECT_EQ("stop", report["messages"][0]["kind"]);
+  EXPECT_NE(std::string::npos, report["messages"][0]["text"].get<std::string>().find("File not found"));
+
+  EXPECT_EQ(2, Qordata({"info", dir.File("nowhere")}).status);
+}
+
+TEST_F(QordataTest, PicturesAreExported) {
+  const std::string folder = dir.File("pictures");
+  const Outcome run = Qordata({"pictures", "export", folder});
+  ASSERT_EQ(0, run.status) << run.err;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    ++files;
+    const std::string bytes = TempDir::ReadFile(entry.path().string());
+    const unsigned id = static_cast<unsigned>(std::stoul(entry.path().stem().string()));
+    std::unique_ptr<QorBitmap> embedded = LoadBitmapResource(id);
+    ASSERT_NE(nullptr, embedded) << id;
+    const std::vector<unsigned char> expected = EncodeBmp8(*embedded);
+    EXPECT_EQ(std::string(expected.begin(), expected.end()), bytes) << id;
+  }
+  EXPECT_EQ(files + 1, CountLines(run.out));
+  EXPECT_TRUE(std::filesystem::exists(folder + "/260.bmp"));
+}
+
+TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
+  dir.Write("notes.txt", "hello\r\n");
+  dir.Write("garbage.jax", "hello, world\r\nsecond line\r\n");
+  dir.Write("garbage.cap", "hello\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"db", "dump", dir.File("missing.jax")}, dir.File("missing.jax") + ": no such file"},
+      {{"db", "info", dir.File("notes.txt")}, dir.File("notes.txt") + ": unknown database kind"},
+      {{"db", "info", dir.File("notes.txt"), "--kind", "bogus"}, "--kind bogus: unknown database kind"},
+      {{"db", "dump", dir.File("garbage.jax")}, dir.File("garbage.jax") + ": not a device parameters database"},
+      {{"db", "check", dir.File("garbage.cap")}, dir.File("garbage.cap") + ": not a list of capacitor values"},
+      {{"db", "dump", dir.File("notes.txt"), "--kind", "devices"}, dir.File("notes.txt") + ": not a device"},
+      {{"design", "convert", dir.File("missing.UDF"), dir.File("x.udx")}, dir.File("missing.UDF") + ": no such file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Qordata(c.args);
+    EXPECT_EQ(2, run.status) << c.message;
+    EXPECT_EQ(1, CountLines(run.err)) << run.err;
+    EXPECT_EQ(0u, run.err.find("qordata: " + c.message)) << run.err;
+    EXPECT_EQ("", run.out) << c.message;
+  }
+}
+
+TEST_F(QordataTest, BadUsageExitsTwo) {
+  const std::string path = WriteText(dir, "jax", "QorDb$.jax");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"db"}, {"db", "dump"}, {"db", "dump", path, "--format", "xml"}, {"frobnicate"},
+        {"db", "pack", path}, {"design", "convert", path}}) {
+    const Outcome run = Qordata(args);
+    EXPECT_EQ(2, run.status) << (args.empty() ? "(none)" : args.back());
+    EXPECT_FALSE(run.err.empty());
+  }
+}

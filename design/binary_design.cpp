@@ -1,0 +1,61 @@
+// The binary design format: every field of every record, so a design read from it
+// stands on its own without the default template.
+#include <cmath>
+#include <memory>
+
+#include "design/user_rec_db.h"
+#include "platform/archive.h"
+
+namespace {
+enum { kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158, kJAXPACKAGE = 159 };
+
+// Toward zero, held inside int so that a hostile value cannot overflow the cast.
+int CachedSelection(const CUserRecDB& design, int id) {
+  const double v = design.GetValue(id);
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+}  // namespace
+
+void CUserRecDB::BinarySerialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << static_cast<int32_t>(m_records.size());
+    for (const auto& entry : m_records) entry.second->BinarySerialize(ar);
+    ar << static_cast<int32_t>(m_bSIUnits);
+    return;
+  }
+
+  int32_t count = 0;
+  ar >> count;
+  const bool replace = count != GetRecCount();
+  if (replace) Clear();
+  CUDFRecord scratch;
+  for (int32_t n = 0; n < count; ++n) {
+    // A block without a mark reads nothing, so every block after it would meet the
+    // same bytes again: the count is not trusted beyond the first such block, and
+    // the block itself (nothing read) changes nothing.
+    const uint64_t before = ar.BytesLeft();
+    scratch.BinarySerialize(ar);
+    if (ar.BytesLeft() == before) break;
+    if (replace) {
+      auto copy = std::make_unique<CUDFRecord>(scratch);
+      if (AddRecord(copy.get(), 1)) copy.release();
+    } else if (CUDFRecord* existing = Find(static_cast<int>(scratch.m_nID))) {
+      // Through UpdateRecord so that both indexes follow a changed name; a name
+      // that another record holds is refused like a refused add.
+      UpdateRecord(existing, &scratch, 1);
+    }
+  }
+  int32_t si = 0;
+  ar >> si;
+  m_bSIUnits = si;
+
+  m_eOptType = static_cast<EOptimType>(CachedSelection(*this, kOPTM));
+  m_ePackage = static_cast<EPackageType>(CachedSelection(*this, kJAXPACKAGE));
+  m_nJAXID = CachedSelection(*this, kJAXID);
+  m_nTransID = CachedSelection(*this, kTRANSID);
+  m_eCoreRegion = static_cast<ECoreRegionType>(CachedSelection(*this, kREGFLAG));
+  m_eFamily = static_cast<EFamilyType>(CachedSelection(*this, kJAXFAMILY));
+}

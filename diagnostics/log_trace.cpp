@@ -1,0 +1,244 @@
+#include "diagnostics/log_trace.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "design/user_rec_db.h"
+#include "framework/fs_exist.h"
+#include "platform/date_time.h"
+#include "platform/module.h"
+
+namespace {
+constexpr const char* kLogName = "OptDebug.log";
+constexpr const char* kSnapshotFolder = "OptDebug";
+constexpr const char* kSnapshotBase = "DebugPSSDT";
+constexpr const char* kSnapshotPattern = "DebugPSSDT*.*";
+constexpr const char* kSavedAs = "saved as";
+constexpr const char* kUnknownDesign = "Design <unknown>";
+
+// "DebugPSSDT", decimal digits, "tmp", three digits, ".udf": what SaveDebug names
+// its snapshots through MakeTmpName.
+bool IsSnapshotName(const std::string& name) {
+  const std::string base(kSnapshotBase);
+  if (name.compare(0, base.size(), base) != 0) return false;
+  auto isDigit = [&name](size_t i) { return std::isdigit(static_cast<unsigned char>(name[i])) != 0; };
+  size_t pos = base.size();
+  while (pos < name.size() && isDigit(pos)) ++pos;
+  if (pos == base.size() || name.size() != pos + 10 || name.compare(pos, 3, "tmp") != 0) return false;
+  return isDigit(pos + 3) && isDigit(pos + 4) && isDigit(pos + 5) && name.compare(pos + 6, 4, ".udf") == 0;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+// The snapshot folder of an application folder, held open so that every deletion
+// happens inside it, whatever its path comes to point at meanwhile. A snapshot
+// folder that is itself a link is not opened: nothing outside the application
+// folder is ever deleted.
+class CSnapshotFolder {
+ public:
+  explicit CSnapshotFolder(const CString& appFolder) {
+    std::string app = CanonicalPath(appFolder.str());
+    if (app.empty()) return;
+    m_path = (app == "/" ? std::string() : app) + "/" + kSnapshotFolder;
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+  ~CSnapshotFolder() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CSnapshotFolder(const CSnapshotFolder&) = delete;
+  CSnapshotFolder& operator=(const CSnapshotFolder&) = delete;
+
+  // Deletes the file a log names when it is a snapshot of this folder.
+  void DeleteNamed(const std::string& path) const {
+    if (m_fd < 0) return;
+    size_t slash = path.rfind('/');
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!IsSnapshotName(name) || CanonicalPath(parent) != m_path) return;
+    DeleteRegularFile(name);
+  }
+
+  // Deletes the regular files whose names match the snapshot pattern; true when
+  // any entry matched it.
+  bool DeleteMatching() const {
+    if (m_fd < 0) return false;
+    int listFd = ::dup(m_fd);
+    DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (listing == nullptr) {
+      if (listFd >= 0) ::close(listFd);
+      return false;
+    }
+    bool matched = false;
+    while (const dirent* entry = ::readdir(listing)) {
+      if (::fnmatch(kSnapshotPattern, entry->d_name, 0) != 0) continue;
+      matched = true;
+      DeleteRegularFile(entry->d_name);
+    }
+    ::closedir(listing);
+    return matched;
+  }
+
+ private:
+  // Links and folders stay: unlinking a link would be harmless, but only what
+  // SaveDebug made is ours to remove.
+  void DeleteRegularFile(const std::string& name) const {
+    struct stat st;
+    if (::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(m_fd, name.c_str(), 0);
+  }
+
+  std::string m_path;
+  int m_fd = -1;
+};
+
+// The lines of a file separated by CR LF, as the trace writes them; false when it
+// cannot be read. Empty lines do not end the list: the host may log them.
+bool ReadLines(const CString& path, std::vector<std::string>& lines) {
+  if (CQorFSExist::DirExists(path)) return false;
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return true;
+}
+
+// Saves the design into a new unique file of `folder` named "PSSDT$...". The
+// placeholder made for the name is kept open until the design is written over it,
+// and removed when the write fails.
+int SaveTemporary(CUserRecDB& design, const CString& folder) {
+  std::string path = folder.str() + "/PSSDT$XXXXXX";
+  int fd = ::mkstemp(&path[0]);
+  if (fd < 0) return 0;
+  int written = design.Write(path.c_str());
+  ::close(fd);
+  if (!written) ::unlink(path.c_str());
+  return written;
+}
+}  // namespace
+
+// Constant initialisation (std::mutex has a constexpr constructor): the section is
+// ready before any constructor of the module or its host runs, and no static
+// initialisation order can reach it unbuilt.
+#if defined(__clang__)
+[[clang::require_constant_initialization]]
+#else
+__constinit
+#endif
+CCriticalSection CLogTrace::m_gCritSection;
+
+CLogTrace::CLogTrace(CUserRecDB* design) : m_pDesign(design) {}
+
+CLogTrace::~CLogTrace() = default;
+
+int CLogTrace::SetAppName(const char* name) {
+  if (name == nullptr) return 0;
+  m_strAppName = name;
+  return 1;
+}
+
+int CLogTrace::AppendLine(const char* line) {
+  if (*GetFileName() == '\0') SetFileName(kLogName);
+  int written = OpenFileAppend() && WriteString(line, 0);
+  return CloseFile() && written;
+}
+
+int CLogTrace::WriteLine(const char* line) {
+  if (line == nullptr) return 0;
+  CSingleLock lock(&m_gCritSection, true);
+  return AppendLine(line);
+}
+
+int CLogTrace::WriteLine(const char* format, const char* argument) {
+  if (!m_bActive || format == nullptr) return 0;
+  return WriteLine(FormatString(format, argument ? argument : ""));
+}
+
+int CLogTrace::WriteLine(const char* format, int argument) {
+  if (!m_bActive || format == nullptr) return 0;
+  return WriteLine(FormatString(format, argument));
+}
+
+int CLogTrace::ResetFile() {
+  CloseFile();
+  if (*GetFileName() == '\0') SetFileName(kLogName);
+  // The base would delete a bare name in the current folder; the log lives where
+  // WriteLine put it.
+  if (::unlink(ResolvePath()) != 0) return SetSysError(0);
+  return ClearLastError();
+}
+
+int CLogTrace::OnStartup(int active, int startup) {
+  m_bActive = active;
+  m_bStartup = startup;
+  if (!startup) return 0;
+  WriteLine("\n\n" + CString('*', 69));
+  CString now = CTime::GetCurrentTime().Format("%#c");
+  return WriteLine(FormatString("Log Trace for %s started on %s", m_strAppName.c_str(), now.c_str()));
+}
+
+int CLogTrace::SaveDebug(int optimisation, int step) {
+  if (!m_bActive) return 1;
+  CString name = kUnknownDesign;
+  CString appFolder = GetApplicationFolder();
+  if (appFolder.IsEmpty() || m_pDesign == nullptr) return 0;
+  if (!m_pDesign->GetFileName().IsEmpty()) name = m_pDesign->GetFileName();
+  const int dirty = m_pDesign->IsDirty();
+
+  int result = 0;
+  const long long number = 100LL * optimisation + step;
+  if (number < 1) {
+    result = SaveTemporary(*m_pDesign, appFolder);
+  } else {
+    CString folder = appFolder + "/" + kSnapshotFolder;
+    ::mkdir(folder, 0777);  // an existing folder is fine; any other failure fails the write below
+    CString path;
+    if (!MakeTmpName(path, folder + "/", FormatString("%s%lldtmp", kSnapshotBase, number), "udf")) return 0;
+    // A line claiming a snapshot that was not written would make it a success.
+    if (m_pDesign->Write(path)) {
+      CString now = CTime::GetCurrentTime().Format("%x %X");
+      CString line = FormatString("%s * Design: %s (Opt %d, step %d) ", now.c_str(), name.c_str(), optimisation, step);
+      result = WriteLine(line + kSavedAs + FormatString(" %s", path.c_str()));
+    }
+  }
+  m_pDesign->SetFileName(name);
+  m_pDesign->SetDirty(dirty);
+  return result;
+}
+
+int CLogTrace::DebugCleanup() {
+  CString appFolder = GetApplicationFolder();
+  if (appFolder.IsEmpty()) return 0;
+  if (!CQorFSExist::CheckBackslash(appFolder)) appFolder += "/";
+  if (!SetFileName(appFolder + kLogName)) return 0;
+
+  CSnapshotFolder snapshots(appFolder);
+  std::vector<std::string> lines;
+  if (!ReadLines(GetFileName(), lines)) return snapshots.DeleteMatching() ? 1 : 0;
+  for (const std::string& line : lines) {
+    size_t found = line.find(kSavedAs);
+    if (found == std::string::npos) continue;
+    size_t from = found + std::char_traits<char>::length(kSavedAs) + 1;
+    if (from < line.size()) snapshots.DeleteNamed(line.substr(from));
+  }
+  DeleteFile();
+  return 1;
+}

@@ -1,0 +1,98 @@
+#include "framework/module_app.h"
+
+#include "components/capacity_db.h"
+#include "components/comp_db.h"
+#include "components/eff_db.h"
+#include "components/error_db.h"
+#include "components/opl_table.h"
+#include "components/opt_lim_db.h"
+#include "components/picture_db.h"
+#include "components/power_lim_db.h"
+#include "components/trf_db.h"
+#include "design/user_rec_db.h"
+#include "framework/accessors.h"
+#include "prefs/presets.h"
+#include "variables/qor_const.h"
+#include "variables/uom.h"
+#include "variables/var_def.h"
+
+namespace {
+// The attached application object, or null. Never destroyed by static
+// destructors: detach may run after them.
+CQorDataExtApp*& TheApp() {
+  static CQorDataExtApp* app = nullptr;
+  return app;
+}
+
+// Runs when the library is loaded, before any host call: the computed constants,
+// the unit and variable-definition registries, the presets, then the application
+// object with its (empty) databases.
+__attribute__((constructor)) void LoadModule() {
+  CQorConst::InitComputed();
+  InitUomFactory();
+  InitVarFactory();
+  InitPresets();
+  QorDataExtAttach();
+}
+
+__attribute__((destructor)) void UnloadModule() { QorDataExtDetach(); }
+}  // namespace
+
+CQorDataExtApp::CQorDataExtApp() : CWinApp(kExtension) {}
+
+CQorDataExtApp::~CQorDataExtApp() { ExitInstance(); }
+
+bool CQorDataExtApp::InitInstance() {
+  m_pCapacityDB = std::make_unique<CCapacityDB>();
+  m_pCompDB = std::make_unique<CQorCompDB>();
+  m_pEffDB = std::make_unique<CCompEffDB>();
+  m_pTransDB = std::make_unique<CTrfDB>();
+  m_pErrorDB = std::make_unique<CErrorDB>();
+  m_pPowerLimDB = std::make_unique<CPowerLimDB>();
+  m_pOptLimDB = std::make_unique<COptLimDB>();
+  m_pOPLTable = std::make_unique<COPLTable>();
+  m_pUdfDB = std::make_unique<CUserRecDB>();
+  m_pDesignPictDB = std::make_unique<CDesignPictDB>();
+  m_pCompPictDB = std::make_unique<CCompPictDB>();
+  return true;
+}
+
+int CQorDataExtApp::ExitInstance() {
+  m_pCapacityDB.reset();
+  m_pCompDB.reset();
+  m_pEffDB.reset();
+  m_pTransDB.reset();
+  m_pErrorDB.reset();
+  m_pPowerLimDB.reset();
+  m_pOptLimDB.reset();
+  m_pOPLTable.reset();
+  m_pUdfDB.reset();
+  m_pDesignPictDB.reset();
+  m_pCompPictDB.reset();
+  return 0;
+}
+
+void QorDataExtAttach() {
+  if (TheApp() != nullptr) return;
+  auto app = std::make_unique<CQorDataExtApp>();
+  if (!app->InitInstance()) {
+    app->ExitInstance();
+    return;
+  }
+  TheApp() = app.release();
+}
+
+void QorDataExtDetach() {
+  delete TheApp();
+  TheApp() = nullptr;
+}
+
+CCapacityDB* GetCapacityDB() { return TheApp() ? TheApp()->m_pCapacityDB.get() : nullptr; }
+CQorCompDB* GetCompDB() { return TheApp() ? TheApp()->m_pCompDB.get() : nullptr; }
+CCompEffDB* GetEffDB() { return TheApp() ? TheApp()->m_pEffDB.get() : nullptr; }
+CTrfDB* GetTransDB() { return TheApp() ? TheApp()->m_pTransDB.get() : nullptr; }
+CErrorDB* GetErrorDB() { return TheApp() ? TheApp()->m_pErrorDB.get() : nullptr; }
+COPLTable* GetOPLDB() { return TheApp() ? TheApp()->m_pOPLTable.get() : nullptr; }
+CUserRecDB* GetUdfDB() { return TheApp() ? TheApp()->m_pUdfDB.get() : nullptr; }
+CDesignPictDB* GetDesignPictDB() { return TheApp() ? TheApp()->m_pDesignPictDB.get() : nullptr; }
+CCompPictDB* GetCompPictDB() { return TheApp() ? TheApp()->m_pCompPictDB.get() : nullptr; }

@@ -1,0 +1,44 @@
+// The module's application object: it creates the global databases, empty, when
+// the module is attached to the process and deletes them when it is detached.
+// The accessors of framework/accessors.h hand them out in between.
+#pragma once
+
+#include <memory>
+
+#include "platform/win_app.h"
+
+class CCapacityDB;
+class CQorCompDB;
+class CCompEffDB;
+class CTrfDB;
+class CErrorDB;
+class CPowerLimDB;
+class COptLimDB;
+class COPLTable;
+class CUserRecDB;
+class CDesignPictDB;
+class CCompPictDB;
+
+class CQorDataExtApp : public CWinApp {
+ public:
+  CQorDataExtApp();
+  ~CQorDataExtApp() override;
+
+  // Creates the eleven instances in their fixed order (capacitor list first,
+  // component pictures last). True on success.
+  virtual bool InitInstance();
+  // Deletes them in the same order.
+  virtual int ExitInstance();
+
+  std::unique_ptr<CCapacityDB> m_pCapacityDB;
+  std::unique_ptr<CQorCompDB> m_pCompDB;
+  std::unique_ptr<CCompEffDB> m_pEffDB;
+  std::unique_ptr<CTrfDB> m_pTransDB;
+  std::unique_ptr<CErrorDB> m_pErrorDB;
+  std::unique_ptr<CPowerLimDB> m_pPowerLimDB;
+  std::unique_ptr<COptLimDB> m_pOptLimDB;
+  std::unique_ptr<COPLTable> m_pOPLTable;
+  std::unique_ptr<CUserRecDB> m_pUdfDB;
+  std::unique_ptr<CDesignPictDB> m_pDesignPictDB;
+  std::unique_ptr<CCompPictDB> m_pCompPictDB;
+};

@@ -1,0 +1,3 @@
+#include "prefs/presets.h"
+
+void InitPresets() { CPrefBiases::UserDefined = CBias(eBiasUserDefined); }

@@ -1,0 +1,3 @@
+#include "variables/serial.h"
+
+ISerial::~ISerial() = default;
