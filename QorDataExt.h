@@ -58,4 +58,7 @@
 #include "prefs/presets.h"
 #include "prefs/user_prefs.h"
 
+#include "diagnostics/design_diags.h"
+#include "diagnostics/log_trace.h"
+
 #include "xml/xml_archive.h"

@@ -13,7 +13,6 @@
 #include "cli/output.h"
 #include "components/power_lim_db.h"
 #include "platform/archive.h"
-#include "platform/atomic_file.h"
 
 namespace {
 struct DbOptions {
@@ -25,38 +24,15 @@ struct DbOptions {
   bool force = false;
 };
 
-void WarnIfPartial(const std::string& path, const LoadOutcome& outcome) {
-  if (outcome.code == 0) return;
-  std::cerr << "qordata: warning: " << path << ": the database refused part of the file (code " << outcome.code
-            << (outcome.text.empty() ? std::string() : ": " + outcome.text) << "); 'qordata db check " << path
-            << "' lists every refusal\n";
-}
-
-std::string ExceptionText(CException& e) {
-  char text[512] = "";
-  e.GetErrorMessage(text, sizeof text);
-  return text;
-}
-
-// The binary block through the database's own Serialize, replacing `path` only
-// when the whole block was written.
+// The binary block through the database's own Serialize.
 void WriteBinaryFile(IQorAbstractDB& db, const std::string& path) {
-  const CString target = LibraryPath(path);
-  CAtomicFile file;
-  CFileException error(0, target);
-  if (!file.Open(target, &error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
-  db.ClearLastError();
-  try {
-    CArchive ar(&file.File(), CArchive::store);
+  WriteArchiveFile(path, [&db, &path](CArchive& ar) {
+    db.ClearLastError();
     db.Serialize(ar);
-    ar.Flush();
-  } catch (CException& e) {
-    throw InputError(path, "cannot be written: " + ExceptionText(e));
-  }
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
-  if (code != 0) throw InputError(path, "cannot be written: " + text);
-  if (!file.Commit(&error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+    int code = 0;
+    const std::string text = LastErrorText(db, code);
+    if (code != 0) throw InputError(path, "cannot be written: " + text);
+  });
 }
 
 void WriteTextFile(IQorAbstractDB& db, const std::string& path) {
@@ -134,34 +110,34 @@ int RefuseIncomplete(const std::string& path, const CheckReport& report) {
   return kExitFound;
 }
 
-int Pack(const DbOptions& options) {
+// Pack (text to binary) and unpack (binary to text): the database read in
+// `source` form and written in the other through its own Serialize or Write.
+int Repack(const DbOptions& options, DbForm source) {
   const DbKind& kind = ResolveKind(options.file, options.kind);
-  if (!kind.hasBinary) throw InputError(options.file, std::string("the ") + kind.description + " list has no binary form");
+  if (!kind.hasBinary) throw InputError(options.file, std::string("a list of ") + kind.description + " has no binary form");
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  if (outcome.form != DbForm::kText) throw InputError(options.file, "is already binary; 'db unpack' makes text of it");
+  const bool packing = source == DbForm::kText;
+  if (outcome.form != source) {
+    throw InputError(options.file, packing ? "is already binary; 'db unpack' makes text of it"
+                                           : "is already text; 'db pack' makes binary of it");
+  }
   if (!options.force) {
     const CheckReport report = CheckDatabase(kind, options.file);
     if (!report.findings.empty()) return RefuseIncomplete(options.file, report);
   }
-  WriteBinaryFile(*db, options.file2);
-  std::cout << "wrote " << options.file2 << " (binary, " << db->GetRecCount() << " records)\n";
+  if (packing) {
+    WriteBinaryFile(*db, options.file2);
+  } else {
+    WriteTextFile(*db, options.file2);
+  }
+  std::cout << "wrote " << options.file2 << " (" << FormName(packing ? DbForm::kBinary : DbForm::kText) << ", "
+            << db->GetRecCount() << " records)\n";
   return kExitSuccess;
 }
 
-int Unpack(const DbOptions& options) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
-  LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  if (outcome.form != DbForm::kBinary) throw InputError(options.file, "is already text; 'db pack' makes binary of it");
-  if (!options.force) {
-    const CheckReport report = CheckDatabase(kind, options.file);
-    if (!report.findings.empty()) return RefuseIncomplete(options.file, report);
-  }
-  WriteTextFile(*db, options.file2);
-  std::cout << "wrote " << options.file2 << " (text, " << db->GetRecCount() << " records)\n";
-  return kExitSuccess;
-}
+int Pack(const DbOptions& options) { return Repack(options, DbForm::kText); }
+int Unpack(const DbOptions& options) { return Repack(options, DbForm::kBinary); }
 
 int Check(const DbOptions& options) {
   const DbKind& kind = ResolveKind(options.file, options.kind);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <iostream>
 #include <type_traits>
 
 #include "cli/cli_error.h"
@@ -285,6 +286,13 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
   }
   if (code > 0) outcome = {outcome.form, code, text};
   return outcome;
+}
+
+void WarnIfPartial(const std::string& path, const LoadOutcome& outcome) {
+  if (outcome.code == 0) return;
+  std::cerr << "qordata: warning: " << path << ": the database refused part of the file (code " << outcome.code
+            << (outcome.text.empty() ? std::string() : ": " + outcome.text) << "); 'qordata db check " << path
+            << "' lists every refusal\n";
 }
 
 std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const std::string& path, LoadOutcome& outcome) {

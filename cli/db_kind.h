@@ -89,5 +89,9 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
 // A new database of the kind, loaded as LoadInto does.
 std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const std::string& path, LoadOutcome& outcome);
 
+// Tells on standard error that the database refused part of the file, when
+// the outcome says so.
+void WarnIfPartial(const std::string& path, const LoadOutcome& outcome);
+
 // The database's last error text on one line, line breaks made blanks.
 std::string LastErrorText(IQorAbstractDB& db, int& code);

@@ -6,13 +6,13 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/db_kind.h"
 #include "cli/file_args.h"
 #include "cli/output.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
 #include "framework/startup_load.h"
 #include "platform/archive.h"
-#include "platform/atomic_file.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -38,16 +38,9 @@ const char* DesignFormName(DesignForm form) {
   return "user data file";
 }
 
-std::string ExceptionText(CException& e) {
-  char text[512] = "";
-  e.GetErrorMessage(text, sizeof text);
-  return text;
-}
-
 std::string DesignError(CUserRecDB& design) {
   int code = 0;
-  std::string text = design.GetLastError(code).str();
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  const std::string text = LastErrorText(design, code);
   return "code " + std::to_string(code) + (text.empty() ? std::string() : ": " + text);
 }
 
@@ -82,24 +75,9 @@ void LoadDesign(CUserRecDB& design, const std::string& path) {
   }
 }
 
-void WriteBinaryDesign(CUserRecDB& design, const std::string& path) {
-  const CString target = LibraryPath(path);
-  CAtomicFile file;
-  CFileException error(0, target);
-  if (!file.Open(target, &error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
-  try {
-    CArchive ar(&file.File(), CArchive::store);
-    design.BinarySerialize(ar);
-    ar.Flush();
-  } catch (CException& e) {
-    throw InputError(path, "cannot be written: " + ExceptionText(e));
-  }
-  if (!file.Commit(&error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
-}
-
 void WriteDesign(CUserRecDB& design, const std::string& path) {
   if (FormOfName(path) == DesignForm::kBinary) {
-    WriteBinaryDesign(design, path);
+    WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); });
     return;
   }
   if (!design.Write(LibraryPath(path))) throw InputError(path, "cannot be written (" + DesignError(design) + ")");

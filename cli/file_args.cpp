@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "cli/cli_error.h"
+#include "platform/archive.h"
+#include "platform/atomic_file.h"
+#include "platform/exceptions.h"
 
 CString LibraryPath(const std::string& path) {
   if (path.find('/') != std::string::npos) return CString(path);
@@ -15,26 +18,48 @@ CString LibraryPath(const std::string& path) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+std::string ExceptionText(CException& e) {
+  char text[512] = "";
+  e.GetErrorMessage(text, sizeof text);
+  return text;
+}
+
+void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store) {
+  const CString target = LibraryPath(path);
+  CAtomicFile file;
+  CFileException error(0, target);
+  if (!file.Open(target, &error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+  try {
+    CArchive ar(&file.File(), CArchive::store);
+    store(ar);
+    ar.Flush();
+  } catch (CException& e) {
+    throw InputError(path, "cannot be written: " + ExceptionText(e));
+  }
+  if (!file.Commit(&error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+}
+
 namespace {
-// The kind of entry at `path` (S_IFREG, S_IFDIR, ...); throws when there is none.
-mode_t EntryKind(const std::string& path) {
+// The kind of entry at `path` (S_IFREG, S_IFDIR, ...); throws, saying there is
+// no such `noun`, when there is none.
+mode_t EntryKind(const std::string& path, const char* noun) {
   struct stat info {};
-  if (path.empty()) throw InputError("(empty name)", "no such file");
+  if (path.empty()) throw InputError("(empty name)", std::string("no such ") + noun);
   if (stat(path.c_str(), &info) != 0) {
-    throw InputError(path, errno == ENOENT ? std::string("no such file") : ErrnoText());
+    throw InputError(path, errno == ENOENT ? std::string("no such ") + noun : ErrnoText());
   }
   return info.st_mode & S_IFMT;
 }
 }  // namespace
 
 void RequireFile(const std::string& path) {
-  const mode_t kind = EntryKind(path);
+  const mode_t kind = EntryKind(path, "file");
   if (kind == S_IFDIR) throw InputError(path, "is a folder, not a file");
   if (kind != S_IFREG) throw InputError(path, "is not a regular file");
 }
 
 void RequireFolder(const std::string& path) {
-  if (EntryKind(path) != S_IFDIR) throw InputError(path, "is not a folder");
+  if (EntryKind(path, "folder") != S_IFDIR) throw InputError(path, "is not a folder");
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -1,9 +1,13 @@
 // File names as typed at the terminal, made fit for the library.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/cstring.h"
+
+class CArchive;
+class CException;
 
 // The library takes a name without '/' relative to the application folder; a
 // name typed at the terminal means the working directory, so it gets "./".
@@ -21,3 +25,11 @@ std::string LowerExtension(const std::string& path);
 
 // The system's text for the current errno, for messages.
 std::string ErrnoText();
+
+// The text of a framework exception, for messages.
+std::string ExceptionText(CException& e);
+
+// Writes a binary file through `store`, which fills an archive over it (and may
+// throw InputError to give up). The file replaces `path` only when all of it
+// was written; InputError naming `path` otherwise.
+void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store);

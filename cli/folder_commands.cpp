@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
@@ -213,9 +214,9 @@ int FolderInfo(const FolderOptions& options) {
     WriteTable(std::cout, report.GetTable(), format, Json(), "");
     if (format == OutputFormat::kTable) {
       for (const ShownMessage& message : shown) {
-        std::string text = message.text;
-        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) text.replace(at, 1, "\n    ");
-        std::cout << "message (" << IconName(message.type) << "):\n    " << text << '\n';
+        std::cout << "message (" << IconName(message.type) << "):\n";
+        std::istringstream lines(message.text);
+        for (std::string line; std::getline(lines, line);) std::cout << "    " << line << '\n';
       }
       std::cout << "result: " << (loaded ? "loaded" : "load failed") << '\n';
     }

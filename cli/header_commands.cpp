@@ -57,10 +57,7 @@ int Variables(const HeaderOptions& options) {
 int Limits(const HeaderOptions& options) {
   LimitHeaderWriter definitions;
   const LoadOutcome outcome = LoadInto(*KindByName("opl"), definitions, options.limits);
-  if (outcome.code != 0) {
-    std::cerr << "qordata: warning: " << options.limits << ": the database refused part of the file (code "
-              << outcome.code << "); 'qordata db check " << options.limits << "' lists every refusal\n";
-  }
+  WarnIfPartial(options.limits, outcome);
   if (!definitions.WriteTo(LibraryPath(options.out))) ThrowWriteError(definitions, options.out);
   std::cout << "wrote " << options.out << " (from " << definitions.GetRecCount() << " limit definitions)\n";
   return kExitSuccess;

@@ -7,6 +7,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/file_args.h"
 #include "framework/app_version.h"
 #include "framework/last_error.h"
 #include "platform/exceptions.h"
@@ -54,9 +55,7 @@ int main(int argc, char** argv) {
   } catch (const InputError& e) {
     return Fail(e.what());
   } catch (CException& e) {
-    char text[512] = "";
-    e.GetErrorMessage(text, sizeof text);
-    return Fail(text);
+    return Fail(ExceptionText(e));
   } catch (const CQorException& e) {
     return Fail(e.m_strMessage.str());
   } catch (const std::exception& e) {

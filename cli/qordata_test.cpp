@@ -456,6 +456,18 @@ TEST_F(QordataTest, DesignShowListsTheTemplate) {
   EXPECT_EQ(288, CountLines(Qordata({"design", "show", "--format", "csv"}).out));
 }
 
+TEST_F(QordataTest, NumbersKeepTheirPointInADecimalCommaLocale) {
+  {
+    ScopedLocale probe("de_DE.UTF-8");
+    if (!probe.Ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  }
+  ScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  const std::string caps = WriteText(dir, "cap", "QorDb$.cap");
+  EXPECT_EQ("Value\n4.7\n10\n22\n", Qordata({"db", "dump", caps, "--format", "csv"}).out);
+  const std::string shown = Qordata({"design", "show", "--format", "csv"}).out;
+  EXPECT_NE(std::string::npos, shown.find("\n5,VO,\"Output Voltage Main, V\",F,0.00,-,0,100,0.00,no,input\n")) << shown;
+}
+
 TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
   CUserRecDB design;
   ASSERT_TRUE(design.CopyRecords(*GetUdfDB()));
@@ -537,6 +549,12 @@ TEST_F(QordataTest, FolderInfoLoadsEverythingAndTellsWhatFailed) {
   EXPECT_TRUE(json["messages"].empty());
 
   std::filesystem::remove(folder + "/QorDb$.trf");
+  const Outcome text = Qordata({"info", folder});
+  EXPECT_EQ(1, text.status);
+  EXPECT_NE(std::string::npos, text.out.find("message (stop):\n    Database load failed. File not found: \n    File: " +
+                                             folder + "/QorDb$.trf\n"))
+      << text.out;
+  EXPECT_NE(std::string::npos, text.out.find("result: load failed\n"));
   const Outcome failed = Qordata({"info", folder, "--format", "json"});
   EXPECT_EQ(1, failed.status);
   const nlohmann::json report = nlohmann::json::parse(failed.out);
@@ -548,7 +566,9 @@ TEST_F(QordataTest, FolderInfoLoadsEverythingAndTellsWhatFailed) {
   EXPECT_EQ("stop", report["messages"][0]["kind"]);
   EXPECT_NE(std::string::npos, report["messages"][0]["text"].get<std::string>().find("File not found"));
 
-  EXPECT_EQ(2, Qordata({"info", dir.File("nowhere")}).status);
+  const Outcome nowhere = Qordata({"info", dir.File("nowhere")});
+  EXPECT_EQ(2, nowhere.status);
+  EXPECT_EQ("qordata: " + dir.File("nowhere") + "/: no such folder\n", nowhere.err);
 }
 
 TEST_F(QordataTest, PicturesAreExported) {

@@ -1,5 +1,6 @@
 #include "components/capacity_db.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -27,8 +28,13 @@ int CCapacityDB::Read(const char* fileName) {
   if (!m_pDataFile->OpenFileRead()) return 0;
   CString line;
   while (m_pDataFile->ReadString(line)) {
+    // The whole line must be the number: a NUL byte would hide the rest of it. A
+    // NaN has no place in an ordered list of values.
     double value = 0.0;
-    if (CQorLocale::StringToDouble(line, value)) m_values.insert(value);
+    if (line.str().find('\0') == std::string::npos && CQorLocale::StringToDouble(line, value) &&
+        !std::isnan(value)) {
+      m_values.insert(value);
+    }
   }
   m_pDataFile->CloseFile();
   return 1;

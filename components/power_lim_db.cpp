@@ -257,10 +257,8 @@ int CPowerLimDB::UpdateRecord(CPilRecord* target, CPilRecord* source, int /*same
 
 int CPowerLimDB::DeleteRecord(CPilRecord* record) {
   if (record == nullptr) return 0;
-  std::unique_ptr<CPilRecord> stored = Unfile(record->GetKey());
-  if (!stored) return 0;
-  if (stored.get() != record && m_stored.count(record) == 0) delete record;
-  return 1;
+  // Only the stored record is ours; a copy passed in stays the caller's.
+  return Unfile(record->GetKey()) ? 1 : 0;
 }
 
 CPilRecord* CPowerLimDB::GetFirstRecord(int& pos) {

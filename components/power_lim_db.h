@@ -125,10 +125,9 @@ class CPowerLimDB : public IQorAbstractDB {
   // and so does `target` when it is not the stored record: only the stored record
   // changes. 1 with the error cleared. Null arguments: 0, nothing changed.
   virtual int UpdateRecord(CPilRecord* target, CPilRecord* source, int sameID);
-  // Removes and destroys the stored record under record's key, and destroys
-  // `record` itself as well: do not use it afterwards (a record still stored under
-  // another key, after its key fields were changed in place, is left alone). 0,
-  // nothing destroyed and no error set, when the key is absent or `record` is null.
+  // Removes and destroys the stored record under record's key; a copy passed in
+  // stays the caller's. 0, nothing destroyed and no error set, when the key is
+  // absent or `record` is null.
   virtual int DeleteRecord(CPilRecord* record);
   // Key-order walks. By position: GetFirstRecord returns the first record and sets
   // pos := 1 (null, pos unchanged, when empty); GetNextRecord returns the record at

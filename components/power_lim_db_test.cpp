@@ -467,9 +467,9 @@ TEST_F(PowerLimDbOpsTest, DeleteRecord) {
   ASSERT_EQ(1, db.DeleteRecord(db.Find(eFamilyJaxKQ130, eOptimCost, 2)));
   EXPECT_EQ(nullptr, db.Find(eFamilyJaxKQ130, eOptimCost, 2));
 
-  // A copy: the stored record goes, and the copy is destroyed too (the leak
-  // checker would report it otherwise).
-  ASSERT_EQ(1, db.DeleteRecord(new CPilRecord(*db.Find(eFamilyJaxKQ130, eOptimCost, 1))));
+  // A copy: the stored record goes, the copy stays the caller's.
+  CPilRecord copy(*db.Find(eFamilyJaxKQ130, eOptimCost, 1));
+  ASSERT_EQ(1, db.DeleteRecord(&copy));
   EXPECT_EQ(1, db.GetRecCount());
 
   // A stored record whose key was changed in place to a held key stays stored.

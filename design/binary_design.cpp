@@ -4,19 +4,13 @@
 #include <memory>
 
 #include "design/user_rec_db.h"
+#include "framework/formatting.h"
 #include "platform/archive.h"
 
 namespace {
 enum { kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158, kJAXPACKAGE = 159 };
 
-// Toward zero, held inside int so that a hostile value cannot overflow the cast.
-int CachedSelection(const CUserRecDB& design, int id) {
-  const double v = design.GetValue(id);
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
+int CachedSelection(const CUserRecDB& design, int id) { return TruncateToInt(design.GetValue(id)); }
 }  // namespace
 
 void CUserRecDB::BinarySerialize(CArchive& ar) {

@@ -11,7 +11,7 @@
 namespace {
 
 // A design copied from the template, its selections synchronised as after a read.
-class SelectionTest : public ::testing::Test {
+class ComponentSelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(design.CopyRecords(LoadedTemplate()));
@@ -50,7 +50,7 @@ class SelectionTest : public ::testing::Test {
   CUserRecDB design;
 };
 
-TEST_F(SelectionTest, DeviceFrequenciesByFamily) {
+TEST_F(ComponentSelectionTest, DeviceFrequenciesByFamily) {
   struct Case {
     EFamilyType family;
     double fs, fsMin, fsMax;
@@ -73,7 +73,7 @@ TEST_F(SelectionTest, DeviceFrequenciesByFamily) {
   }
 }
 
-TEST_F(SelectionTest, SelectingTheSameDeviceAgainChangesNothing) {
+TEST_F(ComponentSelectionTest, SelectingTheSameDeviceAgainChangesNothing) {
   CQorCompRec device = Device();
   design.SaveJAXRecord(&device, 0);
   EXPECT_EQ(1, design.IsDirty());
@@ -88,7 +88,7 @@ TEST_F(SelectionTest, SelectingTheSameDeviceAgainChangesNothing) {
   EXPECT_STREQ("KQ225PN", design.GetStrValue(148));
 }
 
-TEST_F(SelectionTest, CoreIsCopiedWithoutBacSfWf) {
+TEST_F(ComponentSelectionTest, CoreIsCopiedWithoutBacSfWf) {
   CTrfRecord core("EE19", 22.5, 39.4, 1800, 8.1, 15.3, 2100, 0.3, 0.6);
   core.m_nID = 7;
   core.m_strCoreMan = "Ferro";
@@ -121,7 +121,7 @@ TEST_F(SelectionTest, CoreIsCopiedWithoutBacSfWf) {
   EXPECT_EQ(0, design.IsDirty());
 }
 
-TEST_F(SelectionTest, CustomSlotsThatLoad) {
+TEST_F(ComponentSelectionTest, CustomSlotsThatLoad) {
   FillSlot(0, "0", {1, 2, 3, 4, 5, 0.2, 0.5, 1600});
   FillSlot(1, "EE25", {52, 57.5, 2000, 10, 30, 0.25, 0.45, 1800});
   FillSlot(2, "EE30", {0, 0, 0, 0, 0, 0.2, 0.5, 1600});
@@ -149,7 +149,7 @@ TEST_F(SelectionTest, CustomSlotsThatLoad) {
   EXPECT_EQ(990, cores->GetRecord(0)->m_nID);
 }
 
-TEST_F(SelectionTest, SavingTwoCustomCoresEmptiesTheOtherSlots) {
+TEST_F(ComponentSelectionTest, SavingTwoCustomCoresEmptiesTheOtherSlots) {
   for (int n = 0; n < 5; ++n) FillSlot(n, "OLD", {9, 9, 9, 9, 9, 0.9, 0.9, 900});
   CTrfDB source;
   auto first = std::make_unique<CCustomTrfRecord>("EE16", 19.2, 34.8, 1100, 7.2, 12.4, 1500, 0.25, 0.55);
@@ -167,7 +167,7 @@ TEST_F(SelectionTest, SavingTwoCustomCoresEmptiesTheOtherSlots) {
 
 // The text form keeps variables 1 to 180 only, so custom cores come back from the
 // template (none); the XML form keeps them.
-TEST_F(SelectionTest, CustomCoresThroughWriteAndRead) {
+TEST_F(ComponentSelectionTest, CustomCoresThroughWriteAndRead) {
   TempDir dir;
   CTrfDB source;
   auto core = std::make_unique<CCustomTrfRecord>("EE16", 19.2, 34.8, 1100, 7.2, 12.4, 1500, 0.25, 0.55);

@@ -6,6 +6,7 @@
 
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "framework/formatting.h"
 #include "framework/fs_exist.h"
 #include "framework/locale_guard.h"
 #include "platform/archive.h"
@@ -66,12 +67,6 @@ int OptimToFile(int v) {
 bool IsFileFamily(int v) { return v >= eFamilyJaxKQ130 && v <= eFamilyMivofet2; }
 int FamilyFromFile(int v) { return IsFileFamily(v) ? v : eFamilyJaxKQ130; }
 int FamilyToFile(int v) { return IsFileFamily(v) ? v : -1; }
-
-int Truncate(double v) {
-  if (!(v > -2147483648.0)) return v != v ? 0 : -2147483647 - 1;
-  if (v >= 2147483647.0) return 2147483647;
-  return static_cast<int>(v);
-}
 
 // A line of a user data file without its enclosing double quotes.
 CString Unquoted(CString line) {
@@ -165,7 +160,7 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
   // cached selection. All three are read before SetFamily rewrites OPTM.
   auto internal = [this](int id, bool fromFile, int cached, int (*convert)(int)) {
     if (Find(id) == nullptr) return cached;
-    const int value = Truncate(GetValue(id));
+    const int value = TruncateToInt(GetValue(id));
     return fromFile ? convert(value) : value;
   };
   const int newInvt = internal(kINVT, supplied[0], m_eINVType, InvtFromFile);

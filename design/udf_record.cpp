@@ -19,13 +19,6 @@ double CmilsPerAmpToAmpsPerMm2(double x) { return 10000 / (x * 5.1); }
 double AwgToMillimetres(double x) { return 8.3466 * std::exp(-0.1165 * x); }
 double MillimetresToAwg(double x) { return -std::log(x * 0.11980926365226559) * 8.583690987124463; }
 
-long long Truncate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9.2e18) return 9200000000000000000LL;
-  if (v <= -9.2e18) return -9200000000000000000LL;
-  return static_cast<long long>(v);
-}
-
 double ReadNumber(const CString& text) { return std::strtod(text, nullptr); }
 
 // atoi of `text` from `first`, held within +-kDigitLimit: a format taken from a
@@ -229,7 +222,7 @@ CString CUDFRecord::GetFormattedString(double v, int mode) const {
     case -1:
       return m_strValueText;
     case 0:
-      return FormatString("%lld", Truncate(v));
+      return FormatString("%lld", TruncateToInteger(v));
     case 1:
     case 21:
       return FormatString("%#.1f", v);
@@ -249,7 +242,7 @@ CString CUDFRecord::GetFormattedString(double v, int mode) const {
     case 24:
       return FormatString("%#.4f", v);
     case 101:
-      if (m_eType == UDF_INTEGER) return FormatString("%lld", Truncate(v));
+      if (m_eType == UDF_INTEGER) return FormatString("%lld", TruncateToInteger(v));
       if (m_eType == UDF_FLOAT) return FormatString("%.*f", std::min(std::max(GetFractionalDigitCount(), 0), 64), v);
       return m_strValueText;
     case 102:

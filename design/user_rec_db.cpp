@@ -6,6 +6,7 @@
 #include "components/comp_db.h"
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
+#include "framework/formatting.h"
 
 namespace {
 // The ID of output 1 of each per-output family; output n is base + n.
@@ -16,12 +17,6 @@ enum SelectionVariable { kVACMIN = 1, kVACMAX = 2, kFL = 3, kVO1 = 6, kIO1 = 12,
                          kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158,
                          kJAXPACKAGE = 159, kTOPOLOGY = 230 };
 
-int TruncateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
 }  // namespace
 
 CUserRecDB::CUserRecDB() {

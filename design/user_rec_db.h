@@ -146,7 +146,9 @@ class CUserRecDB : public IQorAbstractDB {
   // first refused add.
   int CheckAndAddMissedRecords(double unused);
 
-  // The text user data file and the XML design file, chosen by extension.
+  // The text user data file and the XML design file, chosen by extension. Write
+  // replaces the file only when the whole design was written, and then clears the
+  // dirty flag; on failure the previous file stays as it was.
   int Read(const char* path) override;
   int Write(const char* path) override;
   virtual int ReadUDF(CArchive& ar);

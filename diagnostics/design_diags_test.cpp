@@ -1,6 +1,7 @@
 #include "diagnostics/design_diags.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ struct ParseCase {
   const char* failure;
   const char* fix;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << (c.text ? c.text : "(null)") << '"'; }
 
 class ParseWarningTextTest : public ::testing::TestWithParam<ParseCase> {};
 

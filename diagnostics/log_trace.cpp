@@ -215,7 +215,8 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
     // A line claiming a snapshot that was not written would make it a success.
     if (m_pDesign->Write(path)) {
       CString now = CTime::GetCurrentTime().Format("%x %X");
-      CString line = FormatString("%s * Design: %s (Opt %d, step %d) ", now.c_str(), name.c_str(), optimisation, step);
+      CString line =
+          FormatString("%s * Design: %s (Opt %d, step %d) ", now.c_str(), name.c_str(), optimisation, step);
       result = WriteLine(line + kSavedAs + FormatString(" %s", path.c_str()));
     }
   }

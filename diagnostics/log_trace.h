@@ -44,13 +44,14 @@ class CLogTrace : public CQorDataFile {
   // without it, 0 and nothing written.
   int OnStartup(int active, int startup);
 
-  // With tracing off: 1, nothing done. Otherwise saves the design (all-or-nothing)
-  // and leaves its file name as it was, or "Design <unknown>" when it had none; a
-  // snapshot does not count as the user's save, so the design's dirty flag is kept.
-  // For 100 * optimisation + step below 1, into a new "PSSDT$" temporary file in
-  // the application folder, unlogged; otherwise into the next free snapshot name
-  // (0 when all 254 are taken, or when no design is bound), logged only when the
-  // snapshot was written. 1 only when the snapshot and its log line were written.
+  // With tracing off: 1, nothing done. 0, nothing done, when no design is bound,
+  // the application folder is unknown, or all 254 snapshot names are taken.
+  // Otherwise saves the design (all-or-nothing): for 100 * optimisation + step
+  // below 1 into a new "PSSDT$" temporary file in the application folder,
+  // unlogged; else into the next free snapshot name, logged only when the snapshot
+  // was written. 1 only when the snapshot (and its log line) were written. The
+  // design's file name is left as it was, or "Design <unknown>" when it had none;
+  // a snapshot is not the user's save, so the design's dirty flag is kept.
   int SaveDebug(int optimisation, int step);
 
   // Binds the log to "OptDebug.log" in the application folder (its full path),

@@ -11,9 +11,10 @@ namespace {
 constexpr int kExpandedLength = 72;
 constexpr int kWheelCount = 3;
 
-// The key stream repeats after 23 * 24 * 25 bytes; one period is built per call
-// and applied word-wise, which gives the same bytes as stepping the wheels.
-std::vector<unsigned char> KeyStreamPeriod(const char* key) {
+// The key stream repeats after 23 * 24 * 25 bytes; at most one period is built
+// per call (no more than the block needs, which keeps small blocks cheap) and
+// applied word-wise, which gives the same bytes as stepping the wheels.
+std::vector<unsigned char> KeyStreamPeriod(const char* key, size_t needed) {
   const size_t k = std::strlen(key);
   if (k == 0) return {};
   unsigned char expanded[kExpandedLength];
@@ -30,9 +31,9 @@ std::vector<unsigned char> KeyStreamPeriod(const char* key) {
     length[w] = base + w;
     wheel[w] = expanded + offset;
   }
-  const size_t period = static_cast<size_t>(length[0]) * length[1] * length[2];
-  std::vector<unsigned char> stream(period);
-  for (size_t n = 0; n < period; ++n) {
+  const size_t size = std::min(needed, static_cast<size_t>(length[0]) * length[1] * length[2]);
+  std::vector<unsigned char> stream(size);
+  for (size_t n = 0; n < size; ++n) {
     stream[n] = wheel[0][n % length[0]] ^ wheel[1][n % length[1]] ^ wheel[2][n % length[2]];
   }
   return stream;
@@ -58,7 +59,7 @@ CString GetCipherKey() {
 
 void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key) {
   if (data == nullptr || length == 0 || key == nullptr) return;
-  const std::vector<unsigned char> stream = KeyStreamPeriod(key);
+  const std::vector<unsigned char> stream = KeyStreamPeriod(key, length);
   if (stream.empty()) return;
   for (size_t done = 0; done < length;) {
     size_t chunk = std::min(length - done, stream.size());

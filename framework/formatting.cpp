@@ -93,13 +93,6 @@ bool SplitConversion(const char* format, std::string& head, char& conversion) {
   return true;
 }
 
-long long TruncateToInteger(double value) {
-  if (std::isnan(value)) return 0;
-  const double limit = 9.2e18;
-  if (value >= limit) return std::numeric_limits<long long>::max();
-  if (value <= -limit) return std::numeric_limits<long long>::min();
-  return static_cast<long long>(value);
-}
 }  // namespace
 
 CString PrintNumberWithFormat(const char* format, double value) {
@@ -109,4 +102,19 @@ CString PrintNumberWithFormat(const char* format, double value) {
   if (conversion == 's') return CString();
   if (conversion == 'd' || conversion == 'i') return FormatString((head + "lld").c_str(), TruncateToInteger(value));
   return FormatString((head + conversion).c_str(), value);
+}
+
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+long long TruncateToInteger(double value) {
+  if (std::isnan(value)) return 0;
+  const double limit = 9.2e18;
+  if (value >= limit) return std::numeric_limits<long long>::max();
+  if (value <= -limit) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(value);
 }

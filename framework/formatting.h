@@ -26,6 +26,11 @@ const char* GetFormattedDouble(double value, CString& out, int minDecimals);
 // The value rounded to `decimals` by printing and reading it back.
 double TrimDouble(const double& value, int decimals);
 
+// The value truncated toward zero, clamped to the target's range; NaN gives 0.
+// Values read from files can be anything, and a plain cast of those is undefined.
+int TruncateToInt(double value);
+long long TruncateToInteger(double value);
+
 // Prints `value` with a single printf conversion taken from outside data (a design
 // file's format column): flags, a width and a precision of at most three digits
 // each, and one of d i f F e E g G s. A 'd' or 'i' conversion prints the value

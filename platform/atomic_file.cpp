@@ -44,6 +44,11 @@ bool CAtomicFile::Open(const char* target, CFileException* error) {
     return false;
   }
   m_target = FollowLink(target);
+  // Replacing a file its owner made read-only would bypass that protection.
+  if (::access(m_target, F_OK) == 0 && ::access(m_target, W_OK) != 0) {
+    if (error) *error = CFileException(errno, target);
+    return false;
+  }
   int slash = m_target.ReverseFind('/');
   CString folder = slash < 0 ? CString(".") : (slash == 0 ? CString("/") : m_target.Left(slash));
   std::string pattern = (folder + "/.qortmpXXXXXX").str();

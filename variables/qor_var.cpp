@@ -8,7 +8,6 @@
 #include "framework/formatting.h"
 #include "platform/archive.h"
 #include "variables/qor_const.h"
-#include "variables/truncate.h"
 #include "variables/uom.h"
 #include "variables/var_holder.h"
 #include "xml/xml_archive.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "variables/truncate.h"
+#include "framework/formatting.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ std::vector<std::string> Items(const CStringArray& a) {
   return out;
 }
 
-TEST(VarFactoryTest, HoldsTheTableRowsField_by_field) {
+TEST(VarFactoryTest, HoldsTheTableRowsFieldByField) {
   const CQorVarDef rows[] = {
       {false, 1, "VACMIN", eVarNumber, 0, 30, 1000, 85, "V", "Min Input AC Voltage"},
       {true, 6, "VOx", eVarNumber, 2, 0, 100, 0, "V", "Output Voltage"},
@@ -44,7 +44,8 @@ TEST(VarFactoryTest, HoldsTheTableRowsField_by_field) {
       {false, 57, "CR_TYPE", eVarText, 0, 0, 0, 0, "", "Core and Bobbin Type"},
       {false, 78, "LG", eVarNumber, 2, 0.051, 0.1, 0.06, "mm", "Gap Length"},
       {false, 79, "CMA", eVarNumber, 0, 200, 500, 350, "Cmils/A", "Primary Winding Current Capacity"},
-      {false, 101, "AWG", eVarInt, 0, 0, 0, 0, "AWG", "Primary Wire Gauge (Rounded to next smaller standard AWG value)"},
+      {false, 101, "AWG", eVarInt, 0, 0, 0, 0, "AWG",
+       "Primary Wire Gauge (Rounded to next smaller standard AWG value)"},
       {false, 157, "REGFLAG", eVarEnum, 0, 0, 2, 2, "", "Region Flag"},
       {false, 159, "JAXPackage", eVarInt, 0, 1, 9, 1, "", "Device Package"},
       {false, 168, "DMAXMIN", eVarNumber, 2, 0, 1000, 0, "", "Min of Maximum Dute Cycle"},
@@ -84,9 +85,13 @@ TEST(VarFactoryTest, ListsIDsInTableAndNumericOrder) {
   GetVarFactory().GetVarIDs(ids);
   std::vector<uint32_t> sorted(kTableIDs, kTableIDs + kRows);
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, Items(ids));
-  EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 12, 18}), std::vector<uint32_t>(sorted.begin(), sorted.begin() + 8));
-  EXPECT_EQ((std::vector<uint32_t>{10035, 10036, 10042, 10043}), std::vector<uint32_t>(sorted.end() - 4, sorted.end()));
+  const std::vector<uint32_t> got = Items(ids);
+  EXPECT_EQ(sorted, got);
+  ASSERT_EQ(127u, got.size());
+  const std::vector<uint32_t> head(got.begin(), got.begin() + 8);
+  const std::vector<uint32_t> tail(got.end() - 4, got.end());
+  EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 12, 18}), head);
+  EXPECT_EQ((std::vector<uint32_t>{10035, 10036, 10042, 10043}), tail);
 }
 
 TEST(VarFactoryTest, ListsNamesInTableAndByteOrder) {
@@ -134,7 +139,9 @@ TEST(VarFactoryTest, EveryRowIsConsistent) {
     const CQorVarDef* def = GetVarFactory().GetVarDef(static_cast<int>(id));
     ASSERT_NE(nullptr, def);
     SCOPED_TRACE(def->m_pszName);
-    if (def->m_pszUom[0] != '\0') EXPECT_NE(nullptr, GetUomFactory().GetUom(def->m_pszUom));
+    if (def->m_pszUom[0] != '\0') {
+      EXPECT_NE(nullptr, GetUomFactory().GetUom(def->m_pszUom));
+    }
     if (!def->m_bList) continue;
     EXPECT_EQ('x', def->m_pszName[std::strlen(def->m_pszName) - 1]);
     for (int slot = 1; slot < 6; ++slot) EXPECT_EQ(nullptr, GetVarFactory().GetVarDef(def->m_nID + slot));

@@ -1,0 +1,123 @@
+// Peak memory of one start-up load, measured in a process of its own so that
+// nothing else the benchmarks hold is counted. Usage: startup_peak <folder/>
+//
+// Every allocation of the process passes through the counting allocator below, so
+// the peak of live heap bytes during LoadAllDB is exact; the growth of the
+// resident set (ru_maxrss) is reported beside it. Both are set against the data
+// the load reads: the database files of the folder, the template design and the
+// pictures' bitmaps that the module carries.
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "bench/bench_support.h"
+#include "components/picture_db.h"
+#include "framework/accessors.h"
+#include "framework/startup_load.h"
+#include "platform/embedded_resource.h"
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+size_t g_live = 0;
+size_t g_peak = 0;
+
+void* Counted(void* block) {
+  if (block != nullptr) {
+    g_live += malloc_usable_size(block);
+    if (g_live > g_peak) g_peak = g_live;
+  }
+  return block;
+}
+
+void Uncount(void* block) {
+  if (block != nullptr) g_live -= malloc_usable_size(block);
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t size) noexcept { return Counted(__libc_malloc(size)); }
+void* calloc(size_t count, size_t size) noexcept { return Counted(__libc_calloc(count, size)); }
+void* realloc(void* block, size_t size) noexcept {
+  Uncount(block);
+  return Counted(__libc_realloc(block, size));
+}
+void free(void* block) noexcept {
+  Uncount(block);
+  __libc_free(block);
+}
+void* memalign(size_t alignment, size_t size) noexcept { return Counted(__libc_memalign(alignment, size)); }
+void* aligned_alloc(size_t alignment, size_t size) noexcept { return Counted(__libc_memalign(alignment, size)); }
+int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+  *out = Counted(__libc_memalign(alignment, size));
+  return *out != nullptr || size == 0 ? 0 : ENOMEM;
+}
+}
+
+namespace {
+long MaxResidentKiB() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The decoded bitmaps the picture databases hold, each counted once.
+uint64_t PictureBytes() {
+  std::set<HBITMAP> bitmaps;
+  for (int family = eFamilyJaxKQ130; family <= eFamilyDCDC; ++family) {
+    for (int package = 0; package < 32; ++package) {
+      const auto f = static_cast<EFamilyType>(family);
+      const auto p = static_cast<EPackageType>(package);
+      for (int dc = 0; dc <= 1; ++dc) {
+        if (CPictureRecord* record = GetDesignPictDB()->Find({dc, f, p})) bitmaps.insert(record->GetBitmap());
+      }
+      if (CPictureRecord* record = GetCompPictDB()->Find({f, p})) bitmaps.insert(record->GetBitmap());
+    }
+  }
+  uint64_t bytes = 0;
+  for (HBITMAP bitmap : bitmaps) {
+    if (bitmap != nullptr) bytes += bitmap->pixels.size() + bitmap->palette.size() * sizeof(uint32_t);
+  }
+  return bytes;
+}
+
+uint64_t DatabaseFileBytes(const std::string& folder) {
+  uint64_t bytes = 0;
+  for (const char* name : {"QorDb$.cap", "QorDb$.jax", "QorDb$.elf", "QorDb$.trf", "QorDb$.err", "QorDb$.opl",
+                           "QorDb$.pil"}) {
+    bytes += FileSize(folder + name);
+  }
+  return bytes;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) Die("usage: startup_peak <database folder/>");
+  const std::string folder = argv[1];
+  CountMessageBoxes();
+  const long residentBefore = MaxResidentKiB();
+  const size_t liveBefore = g_live;
+  g_peak = g_live;
+  const int loaded = LoadAllDB(folder.c_str());
+  const size_t peakGrowth = g_peak - liveBefore;
+  const long residentGrowth = MaxResidentKiB() - residentBefore;
+  const EmbeddedResource* design = FindEmbeddedResource("PSSDT.udf");
+  const uint64_t files = DatabaseFileBytes(folder);
+  const uint64_t resources = (design != nullptr ? design->size : 0) + PictureBytes();
+  std::printf("loaded=%d\nmessage_boxes=%d\npeak_heap_growth_bytes=%zu\nresident_growth_bytes=%ld\n", loaded,
+              MessageBoxCount(), peakGrowth, residentGrowth * 1024);
+  std::printf("database_file_bytes=%llu\nresource_bytes=%llu\ndata_bytes=%llu\n",
+              static_cast<unsigned long long>(files), static_cast<unsigned long long>(resources),
+              static_cast<unsigned long long>(files + resources));
+  return loaded && MessageBoxCount() == 0 ? 0 : 1;
+}

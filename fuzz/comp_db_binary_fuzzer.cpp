@@ -1,0 +1,6 @@
+// The binary form of the device parameter database, read as a file would give it.
+#include "components/comp_db.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_target.h"
+
+QORDATA_FUZZ_TARGET(comp_db_binary) { FuzzBinaryDatabase<CQorCompDB>(data, size); }

@@ -1,0 +1,17 @@
+#include "fuzz/design_fuzz.h"
+
+#include <string>
+
+#include "design/user_rec_db.h"
+#include "fuzz/fuzz_support.h"
+
+void FuzzDesignFile(const char* name, const uint8_t* data, size_t size) {
+  FuzzLoadTemplate();
+  const std::string path = WriteFuzzFile(name, data, size);
+  CUserRecDB design;
+  if (!design.Read(path.c_str())) return;
+  const std::string saved = FuzzScratchDir() + "/saved-" + name;
+  FuzzCheck(design.Write(saved.c_str()) == 1, "a design that was read cannot be written");
+  CUserRecDB back;
+  FuzzCheck(back.Read(saved.c_str()) == 1, "a written design does not read back");
+}

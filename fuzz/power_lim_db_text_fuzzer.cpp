@@ -1,0 +1,6 @@
+// The text form of the power interval database, read as a file would give it.
+#include "components/power_lim_db.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_target.h"
+
+QORDATA_FUZZ_TARGET(power_lim_db_text) { FuzzTextDatabase<CPowerLimDB>(data, size); }

@@ -1,0 +1,52 @@
+// Test support: work cut off at an arbitrary moment. The work runs over and over
+// in a child process, which is killed with SIGKILL after a given delay, so the
+// kill lands wherever the work happens to be: what a crash or a power cut does
+// to a process that is saving.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+// Forks a child that repeats `work` until it is killed after `delay`; returns
+// true when the child died by that kill (not by anything else on its own).
+inline bool RepeatUntilKilled(const std::function<void()>& work, std::chrono::microseconds delay) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    for (;;) work();
+  }
+  std::this_thread::sleep_for(delay);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Removes the temporary files of all-or-nothing writes (".qortmp*") from
+// `folder` and returns how many there were.
+inline int RemoveTemporaryFiles(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".qortmp", 0) != 0) continue;
+    std::filesystem::remove(entry.path());
+    ++count;
+  }
+  return count;
+}
+
+// How long `work` takes once, to spread kill delays over a few of its runs.
+inline std::chrono::microseconds TimeOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
