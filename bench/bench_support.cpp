@@ -1,22 +1,14 @@
 #include "bench/bench_support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <memory>
-#include <sstream>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
-#include "components/comp_db.h"
-#include "components/eff_db.h"
-#include "components/error_db.h"
-#include "components/opt_lim_db.h"
-#include "components/power_lim_db.h"
-#include "components/trf_db.h"
+#include "framework/abstract_db.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -24,25 +16,6 @@
 
 namespace {
 int g_messageBoxes = 0;
-
-// Lines of a text source after its header: what a whole load must yield.
-int RecordLines(const std::string& path) {
-  std::istringstream in(ReadWholeFile(path));
-  std::string line;
-  int lines = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line != "\r") ++lines;
-  }
-  return lines - 1;
-}
-
-void PackOne(IQorAbstractDB& db, const std::string& source, const std::string& target) {
-  const int enciphered = db.IsEncrypted();
-  db.SetEncrypted(0);  // the sources are kept in the clear
-  if (!db.Read(source.c_str()) || db.GetRecCount() != RecordLines(source)) Die("cannot load " + source + " whole");
-  db.SetEncrypted(enciphered);
-  WriteBinaryDatabase(db, target);
-}
 }  // namespace
 
 ScratchFolder::ScratchFolder(const char* prefix) {
@@ -82,21 +55,6 @@ void WriteBinaryDatabase(IQorAbstractDB& db, const std::string& path) {
     Die("cannot write " + path);
   }
   if (db.GetLastError() != 0) Die("cannot serialize into " + path);
-}
-
-void PackSampleFolder(const std::string& folder) {
-  const std::string data = std::string(QORDATA_SOURCE_DIR) + "/data/";
-  std::filesystem::copy_file(data + "QorDb$.cap", folder + "/QorDb$.cap",
-                             std::filesystem::copy_options::overwrite_existing);
-  const std::pair<const char*, std::function<std::unique_ptr<IQorAbstractDB>()>> kinds[] = {
-      {"QorDb$.jax", [] { return std::make_unique<CQorCompDB>(); }},
-      {"QorDb$.elf", [] { return std::make_unique<CCompEffDB>(); }},
-      {"QorDb$.trf", [] { return std::make_unique<CTrfDB>(); }},
-      {"QorDb$.err", [] { return std::make_unique<CErrorDB>(); }},
-      {"QorDb$.pil", [] { return std::make_unique<CPowerLimDB>(); }},
-      {"QorDb$.opl", [] { return std::make_unique<COptLimDB>(); }},
-  };
-  for (const auto& [name, make] : kinds) PackOne(*make(), data + name, folder + "/" + name);
 }
 
 void Die(const std::string& message) {

@@ -1,6 +1,5 @@
-// What the benchmark programs share: a scratch folder that cleans up after itself,
-// the binary form of a database written through its own Serialize, and the
-// sample database folder packed from the text sources under data/.
+// What the benchmark programs share: a scratch folder that cleans up after itself
+// and the binary form of a database written through its own Serialize.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +33,6 @@ std::string ReadWholeFile(const std::string& path);
 // Aborts when the database reports an error, so that no benchmark runs on a file
 // that was not written whole.
 void WriteBinaryDatabase(IQorAbstractDB& db, const std::string& path);
-
-// Fills `folder` with the sample database folder: every text source of data/ read
-// in the clear and written in the form the start-up load reads (the capacitor
-// list as text, every other database as its binary block). Aborts when a source
-// does not load whole.
-void PackSampleFolder(const std::string& folder);
 
 // Ends the program with `message` on standard error.
 [[noreturn]] void Die(const std::string& message);

@@ -1,7 +1,7 @@
-// The start-up load (LoadAllDB) on the sample database folder and on a folder of
-// 100,000-record databases, each time into freshly created global databases. The
-// peak memory of one load comes from startup_peak, run as a child process, and is
-// reported in the counters beside the time.
+// The start-up load (LoadAllDB) on the sample database folder the build packs
+// from data/ and on a folder of 100,000-record databases, each time into freshly
+// created global databases. The peak memory of one load comes from startup_peak,
+// run as a child process, and is reported in the counters beside the time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -67,11 +67,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   CountMessageBoxes();
-  ScratchFolder sample("qordata-bench-sample-");
   ScratchFolder large("qordata-bench-large-");
-  PackSampleFolder(sample.Path());
   MakeLargeFolder(large.Path() + "/");
-  benchmark::RegisterBenchmark("startup/sample", BM_LoadAll, sample.Path() + "/")->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("startup/sample", BM_LoadAll, std::string(QORDATA_SAMPLE_FOLDER) + "/")
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("startup/100k", BM_LoadAll, large.Path() + "/")->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

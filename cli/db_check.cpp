@@ -1,5 +1,6 @@
 #include "cli/db_check.h"
 
+#include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "framework/data_file.h"
 #include "framework/locale_guard.h"
@@ -11,6 +12,12 @@ std::string Refusal(IQorAbstractDB& db) {
   // A database that refuses without a reason does so for a value or key it holds.
   if (code == 0 && text.empty()) return "refused: already held";
   return "refused, code " + std::to_string(code) + ": " + (text.empty() ? "(no text)" : text);
+}
+
+// "record 3 (ID 12)": a record by its position and its first field.
+std::string RecordLabel(const DbKind& kind, int position, const IQorAbstractRecord& record) {
+  const RecordField& key = kind.fields.front();
+  return "record " + std::to_string(position) + " (" + key.name + " " + CellText(key.get(record)) + ")";
 }
 
 // The data file hands out lines up to the first empty one, as the databases read
@@ -26,8 +33,10 @@ int CountLinesAfterStop(CQorDataFile& file) {
   return lost;
 }
 
-void CheckText(const DbKind& kind, const std::string& path, CheckReport& report) {
+void CheckText(const DbKind& kind, const std::string& path, const FileForm& form, CheckReport& report) {
   std::unique_ptr<IQorAbstractDB> db = kind.create();
+  // Lines are parsed as the file keeps them, scrambled or in the clear.
+  db->SetEncrypted(form.scrambled);
   CQorDataFile file;
   if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) return;
   CQorCLocale cLocale;
@@ -69,10 +78,15 @@ void CheckBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutcome& 
   kind.forEach(loaded, [&](const IQorAbstractRecord& record) {
     ++position;
     if (kind.addCopy(*db, record)) return;
-    const RecordField& key = kind.fields.front();
-    report.findings.push_back(
-        {0, "record " + std::to_string(position) + " (" + key.name + " " + CellText(key.get(record)) + ")",
-         Refusal(*db)});
+    report.findings.push_back({0, RecordLabel(kind, position, record), Refusal(*db)});
+  });
+  report.accepted = db->GetRecCount();
+}
+
+void CheckJson(const DbKind& kind, const std::string& path, CheckReport& report) {
+  std::unique_ptr<IQorAbstractDB> db = kind.create();
+  ReadJsonSource(kind, *db, path, [&](int position, const IQorAbstractRecord& record) {
+    report.findings.push_back({0, RecordLabel(kind, position, record), Refusal(*db)});
   });
   report.accepted = db->GetRecCount();
 }
@@ -80,11 +94,17 @@ void CheckBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutcome& 
 
 CheckReport CheckDatabase(const DbKind& kind, const std::string& path) {
   CheckReport report;
+  if (DetectForm(kind, path).form == DbForm::kJson) {
+    // The source is read once: each record is offered as it is made.
+    report.form = DbForm::kJson;
+    CheckJson(kind, path, report);
+    return report;
+  }
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> loaded = LoadDatabase(kind, path, outcome);
-  report.form = outcome.form;
-  if (outcome.form == DbForm::kText) {
-    CheckText(kind, path, report);
+  report.form = outcome.file.form;
+  if (outcome.file.form == DbForm::kText) {
+    CheckText(kind, path, outcome.file, report);
   } else {
     CheckBinary(kind, *loaded, outcome, report);
   }

@@ -1,8 +1,9 @@
 // db check: a database loaded with validation, every refusal reported with the
 // database's own error code and text. A text file is read line by line, each
 // line parsed by a new record and offered to the database's typed
-// AddRecord(record, 1); a binary block is loaded and each of its records is
-// offered again, the same way, to an empty database of the kind.
+// AddRecord(record, 1); each record of a JSON source is offered the same way;
+// a binary block is loaded and each of its records is offered again, the same
+// way, to an empty database of the kind.
 #pragma once
 
 #include <ostream>
@@ -12,7 +13,7 @@
 #include "cli/db_kind.h"
 
 struct CheckFinding {
-  int line = 0;         // the line of a text file (the header is line 1); 0 for a binary block
+  int line = 0;         // the line of a text file (the header is line 1); 0 for binary and JSON
   std::string label;    // what the finding is about when there is no line
   std::string message;  // what the database said
 };

@@ -22,6 +22,7 @@ struct DbOptions {
   std::string format = "table";
   bool deciphered = false;
   bool force = false;
+  bool plain = false;
 };
 
 // The binary block through the database's own Serialize.
@@ -52,16 +53,18 @@ int Info(const DbOptions& options) {
   info["file"] = options.file;
   info["kind"] = kind.name;
   info["description"] = kind.description;
-  info["form"] = FormName(outcome.form);
+  info["form"] = FormName(outcome.file.form);
+  const bool text = outcome.file.form == DbForm::kText;
+  if (text && kind.hasBinary) info["lines"] = outcome.file.scrambled ? "scrambled" : "in the clear";
   if (kind.hasBinary) {
     CString version, date;
     info["title"] = db->GetHeaderToken().str();
     info["version"] = db->GetHeaderVersion(version) ? Json(version.str()) : Json();
     // A binary block carries the module version it was accepted for and no date.
-    const bool dated = outcome.form == DbForm::kText && db->GetHeaderDate(date) &&
+    const bool dated = text && db->GetHeaderDate(date) &&
                        db->GetHeaderLine().Find(date) >= 0;
     info["date"] = dated ? Json(date.str()) : Json();
-    if (outcome.form == DbForm::kText) info["header"] = db->GetHeaderLine().str();
+    if (text) info["header"] = db->GetHeaderLine().str();
   }
   info["enciphered"] = db->IsEncrypted() != 0;
   info["records"] = db->GetRecCount();
@@ -96,7 +99,7 @@ int Dump(const DbOptions& options) {
   Json document;
   document["file"] = options.file;
   document["kind"] = kind.name;
-  document["form"] = FormName(outcome.form);
+  document["form"] = FormName(outcome.file.form);
   WriteTable(std::cout, table, ParseOutputFormat(options.format), document, "records");
   return kExitSuccess;
 }
@@ -110,34 +113,46 @@ int RefuseIncomplete(const std::string& path, const CheckReport& report) {
   return kExitFound;
 }
 
-// Pack (text to binary) and unpack (binary to text): the database read in
-// `source` form and written in the other through its own Serialize or Write.
-int Repack(const DbOptions& options, DbForm source) {
+// Tells why the file cannot be packed (packing) or unpacked; nothing when it can.
+void RequireRepackable(const std::string& path, DbForm form, bool packing) {
+  if (packing && form == DbForm::kBinary) throw InputError(path, "is already binary; 'db unpack' makes text of it");
+  if (!packing && form == DbForm::kText) throw InputError(path, "is already text; 'db pack' makes binary of it");
+  if (!packing && form == DbForm::kJson) throw InputError(path, "is a JSON source; 'db pack' makes binary of it");
+}
+
+// Pack (text or JSON source to binary) and unpack (binary to text): the
+// database read from its source and written in the other form through its own
+// Serialize or Write. With --plain the text side is in the clear: a packed text
+// source must be, and an unpacked file is written so.
+int Repack(const DbOptions& options, bool packing) {
   const DbKind& kind = ResolveKind(options.file, options.kind);
   if (!kind.hasBinary) throw InputError(options.file, std::string("a list of ") + kind.description + " has no binary form");
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  const bool packing = source == DbForm::kText;
-  if (outcome.form != source) {
-    throw InputError(options.file, packing ? "is already binary; 'db unpack' makes text of it"
-                                           : "is already text; 'db pack' makes binary of it");
+  RequireRepackable(options.file, outcome.file.form, packing);
+  if (packing && options.plain && outcome.file.scrambled) {
+    throw InputError(options.file, "its lines are scrambled, not in the clear as --plain says");
   }
   if (!options.force) {
     const CheckReport report = CheckDatabase(kind, options.file);
     if (!report.findings.empty()) return RefuseIncomplete(options.file, report);
   }
+  const int records = db->GetRecCount();
   if (packing) {
     WriteBinaryFile(*db, options.file2);
-  } else {
-    WriteTextFile(*db, options.file2);
+    std::cout << "wrote " << options.file2 << " (binary, " << records << " records)\n";
+    return kExitSuccess;
   }
-  std::cout << "wrote " << options.file2 << " (" << FormName(packing ? DbForm::kBinary : DbForm::kText) << ", "
-            << db->GetRecCount() << " records)\n";
+  // The cipher flag also switches the scrambling of the lines.
+  if (options.plain) db->SetEncrypted(0);
+  WriteTextFile(*db, options.file2);
+  std::cout << "wrote " << options.file2 << " (text" << (db->IsEncrypted() ? "" : " in the clear") << ", " << records
+            << " records)\n";
   return kExitSuccess;
 }
 
-int Pack(const DbOptions& options) { return Repack(options, DbForm::kText); }
-int Unpack(const DbOptions& options) { return Repack(options, DbForm::kBinary); }
+int Pack(const DbOptions& options) { return Repack(options, true); }
+int Unpack(const DbOptions& options) { return Repack(options, false); }
 
 int Check(const DbOptions& options) {
   const DbKind& kind = ResolveKind(options.file, options.kind);
@@ -182,7 +197,9 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
   db->footer(
       "A file's kind comes from its extension, as in the database folder's names QorDb$.cap, QorDb$.jax, "
       "QorDb$.elf, QorDb$.trf, QorDb$.err, QorDb$.opl and QorDb$.pil (any name with that extension works, "
-      "e.g. devices.jax), or from --kind. Whether it is text or binary is read from its content.\n"
+      "e.g. devices.jax; a JSON source may add .json, e.g. QorDb$.jax.json), or from --kind. Whether it is "
+      "text, binary or JSON, and whether its text lines are scrambled or in the clear, is read from its "
+      "content: JSON when its first non-blank character is '{' or '['.\n"
       "Kinds: " + KindList() + ".");
 
   auto info = std::make_shared<DbOptions>();
@@ -192,21 +209,33 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
   AddFormat(command, *info);
 
   auto dump = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "dump", "every record with every field, in the database's own order", Dump, dump);
+  command = AddCommand(*db, action, "dump",
+                       "every record with every field, in the database's own order; --format json writes the "
+                       "JSON source that 'db pack' packs back into the same binary file",
+                       Dump, dump);
   command->add_option("FILE", dump->file, "database file")->required();
   AddFormat(command, *dump);
 
   auto pack = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "pack", "text form to the binary block the start-up load reads", Pack, pack);
-  command->add_option("TEXT", pack->file, "text database file")->required();
+  command = AddCommand(*db, action, "pack",
+                       "text form, or JSON source, to the binary block the start-up load reads", Pack, pack);
+  command->add_option("SOURCE", pack->file,
+                      "text database file, or JSON source: the document 'db dump FILE --format json' writes, "
+                      "which sets every field of every record (the text forms lose some: see docs/formats.md)")
+      ->required();
   command->add_option("OUT", pack->file2, "binary file to write")->required();
-  command->add_flag("--force", pack->force, "write even when the database refused lines of the text");
+  command->add_flag("--force", pack->force,
+                    "write even when the database refused lines of the text or records of the JSON source");
+  command->add_flag("--plain", pack->plain,
+                    "the text's lines are in the clear, not scrambled (found from the content in any case; with "
+                    "this flag a scrambled source is refused; a JSON source is never scrambled)");
 
   auto unpack = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "unpack", "binary block back to the text form", Unpack, unpack);
   command->add_option("BIN", unpack->file, "binary database file")->required();
   command->add_option("OUT", unpack->file2, "text file to write")->required();
   command->add_flag("--force", unpack->force, "write even when the database refused records of the block");
+  command->add_flag("--plain", unpack->plain, "write the text's lines in the clear instead of scrambled");
 
   auto check = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "check",
@@ -217,8 +246,8 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
 
   auto compare = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "compare",
-                       "compare the record lines of two files of one kind (binary files are unpacked first); "
-                       "exit status 0 when equal, 1 when not",
+                       "compare the record lines of two files of one kind (binary files and JSON sources are "
+                       "unpacked first); exit status 0 when equal, 1 when not",
                        Compare, compare);
   command->add_option("FILE1", compare->file, "first database file")->required();
   command->add_option("FILE2", compare->file2, "second database file")->required();

@@ -47,24 +47,36 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The text form of a database file: the file itself when it is text, else a
-// temporary text file (see db_compare.h).
+// The text form of a database file: the file itself, or a temporary text file
+// (see db_compare.h).
+void WriteTextForm(IQorAbstractDB& db, const std::string& path, const std::string& copy) {
+  if (db.Write(copy.c_str())) return;
+  int code = 0;
+  throw InputError(path, "cannot be unpacked for comparing: " + LastErrorText(db, code));
+}
+
 std::string TextFormOf(const DbKind& kind, const std::string& path, TempFolder& temp, int number) {
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, path, outcome);
   const std::string copy = temp.NewFile(std::to_string(number) + "-" + BaseName(path));
   if (!kind.hasBinary) {
-    std::ifstream in(path, std::ios::binary);
+    std::string values = path;
+    if (outcome.file.form == DbForm::kJson) {
+      values = temp.NewFile(std::to_string(number) + "-values-" + BaseName(path));
+      WriteTextForm(*db, path, values);
+    }
+    std::ifstream in(values, std::ios::binary);
     std::ofstream out(copy, std::ios::binary);
     out << "(list of " << kind.description << ")\r\n" << in.rdbuf();
     if (!out) throw InputError(copy, "cannot be written");
     return copy;
   }
-  if (outcome.form == DbForm::kText) return LibraryPath(path).str();
-  if (!db->Write(copy.c_str())) {
-    int code = 0;
-    throw InputError(path, "cannot be unpacked for comparing: " + LastErrorText(*db, code));
-  }
+  // A text file compares as it is when its lines are scrambled as the kind
+  // writes them; a binary file, a JSON source, or text in the other form, is
+  // written anew.
+  const bool native = outcome.file.form == DbForm::kText && outcome.file.scrambled == (db->IsEncrypted() != 0);
+  if (native) return LibraryPath(path).str();
+  WriteTextForm(*db, path, copy);
   return copy;
 }
 

@@ -1,8 +1,10 @@
 // db compare: CompareDatabases on the text form of two database files of one
-// kind. A binary file is first unpacked into a temporary text file through the
-// database's own Write, and the capacitor list, which has no header line, gets
-// a placeholder header in its temporary copy so that its first value is
-// compared too. The output names the files as the user typed them.
+// kind. A binary file, a JSON source, or a text file whose lines are in the
+// clear where the kind scrambles them, is first written into a temporary text
+// file of the kind's own form through the database's Write; the capacitor list,
+// which has no header line, gets a placeholder header in its temporary copy so
+// that its first value is compared too. The output names the files as the user
+// typed them.
 #pragma once
 
 #include <string>

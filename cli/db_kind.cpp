@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
 #include <type_traits>
 
 #include "cli/cli_error.h"
+#include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
@@ -22,6 +28,7 @@
 
 namespace {
 constexpr int kIncompatibleBlock = 74;
+constexpr int kValidationError = 77;
 
 template <class V>
 Json ToJson(const V& value) {
@@ -33,10 +40,40 @@ Json ToJson(const V& value) {
 }
 Json ToJson(const CString& text) { return text.str(); }
 
-// A field read straight from a member of the record class R.
+int WholeNumber(const Json& value) {
+  const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= INT32_MAX
+                                               : value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+                                                     value.get<int64_t>() <= INT32_MAX;
+  if (!fits) throw std::invalid_argument("a whole number from -2147483648 to 2147483647 expected");
+  return static_cast<int>(value.get<int64_t>());
+}
+
+template <class V>
+void FromJson(const Json& value, V& out) {
+  if constexpr (std::is_enum_v<V> || std::is_same_v<V, int>) {
+    out = static_cast<V>(WholeNumber(value));
+  } else {
+    static_assert(std::is_same_v<V, double>, "a record field is an int, an enumeration, a double or a CString");
+    // Dump writes null for what JSON cannot hold: not-a-number and the infinities.
+    if (value.is_null()) {
+      out = std::numeric_limits<double>::quiet_NaN();
+    } else if (value.is_number()) {
+      out = value.get<double>();
+    } else {
+      throw std::invalid_argument("a number expected");
+    }
+  }
+}
+void FromJson(const Json& value, CString& out) {
+  if (!value.is_string()) throw std::invalid_argument("a string expected");
+  out = CString(value.get<std::string>());
+}
+
+// A field read from and written to a member of the record class R.
 template <class R, class Owner, class T>
 RecordField Field(const char* name, T Owner::*member) {
-  return {name, [member](const IQorAbstractRecord& record) { return ToJson(static_cast<const R&>(record).*member); }};
+  return {name, [member](const IQorAbstractRecord& record) { return ToJson(static_cast<const R&>(record).*member); },
+          [member](IQorAbstractRecord& record, const Json& value) { FromJson(value, static_cast<R&>(record).*member); }};
 }
 
 // The databases' positional walk: GetFirstRecord sets pos to 1, GetNextRecord
@@ -51,34 +88,56 @@ void WalkByPosition(IQorAbstractDB& base, const RecordVisitor& visit) {
   }
 }
 
+// The typed AddRecord(record, 1) of DB; the database owns the record on success.
 template <class DB, class R>
-LineVerdict AddParsedLine(IQorAbstractDB& base, const CString& line) {
+bool Adopt(IQorAbstractDB& base, std::unique_ptr<IQorAbstractRecord>& record) {
   DB& db = static_cast<DB&>(base);
-  auto record = std::make_unique<R>();
-  if (!record->ParseLine(line, db.IsEncrypted())) return LineVerdict::kNotARecord;
   db.ClearLastError();
-  if (!db.AddRecord(record.get(), 1)) return LineVerdict::kRefused;
+  if (!db.AddRecord(static_cast<R*>(record.get()), 1)) return false;
   record.release();
-  return LineVerdict::kTaken;
-}
-
-template <class DB, class R>
-bool AddRecordCopy(IQorAbstractDB& base, const IQorAbstractRecord& source) {
-  DB& db = static_cast<DB&>(base);
-  auto copy = std::make_unique<R>(static_cast<const R&>(source));
-  db.ClearLastError();
-  if (!db.AddRecord(copy.get(), 1)) return false;
-  copy.release();
   return true;
 }
 
-template <class DB>
-std::unique_ptr<IQorAbstractDB> Create() {
-  return std::make_unique<DB>();
+template <class DB, class R>
+LineVerdict AddParsedLine(IQorAbstractDB& db, const CString& line) {
+  std::unique_ptr<IQorAbstractRecord> record = std::make_unique<R>();
+  if (!record->ParseLine(line, db.IsEncrypted())) return LineVerdict::kNotARecord;
+  return Adopt<DB, R>(db, record) ? LineVerdict::kTaken : LineVerdict::kRefused;
+}
+
+template <class DB, class R>
+bool AddRecordCopy(IQorAbstractDB& db, const IQorAbstractRecord& source) {
+  std::unique_ptr<IQorAbstractRecord> copy = std::make_unique<R>(static_cast<const R&>(source));
+  return Adopt<DB, R>(db, copy);
+}
+
+template <class R>
+std::unique_ptr<IQorAbstractRecord> NewRecord() {
+  return std::make_unique<R>();
+}
+
+// A kind whose database owns records of class R, walked by position.
+template <class DB, class R>
+DbKind RecordKind(const char* name, const char* alias, const char* description, unsigned fileNameString,
+                  std::vector<std::string> olderTitles, std::vector<RecordField> fields) {
+  return {name,
+          alias,
+          description,
+          fileNameString,
+          std::move(olderTitles),
+          true,
+          [] { return std::unique_ptr<IQorAbstractDB>(std::make_unique<DB>()); },
+          std::move(fields),
+          WalkByPosition<DB>,
+          AddParsedLine<DB, R>,
+          AddRecordCopy<DB, R>,
+          NewRecord<R>,
+          Adopt<DB, R>};
 }
 
 // The capacitor list holds bare values: GetRecord hands out a new record the
-// caller owns, and a line is a record when it is one number.
+// caller owns, AddRecord keeps the value only, and a line is a record when it
+// is one number.
 void WalkCapacitors(IQorAbstractDB& db, const RecordVisitor& visit) {
   for (int i = 0; i < db.GetRecCount(); ++i) {
     std::unique_ptr<IQorAbstractRecord> record(db.GetRecord(static_cast<unsigned>(i)));
@@ -86,76 +145,75 @@ void WalkCapacitors(IQorAbstractDB& db, const RecordVisitor& visit) {
   }
 }
 
-LineVerdict AddCapacitorLine(IQorAbstractDB& base, const CString& line) {
-  auto& db = static_cast<CCapacityDB&>(base);
-  double value = 0.0;
-  if (!CQorLocale::StringToDouble(line, value)) return LineVerdict::kNotARecord;
-  CCapacityRecord record(value);
-  db.ClearLastError();
-  return db.AddRecord(&record, 1) ? LineVerdict::kTaken : LineVerdict::kRefused;
+bool AddCapacitor(IQorAbstractDB& base, std::unique_ptr<IQorAbstractRecord>& record) {
+  base.ClearLastError();
+  return static_cast<CCapacityDB&>(base).AddRecord(static_cast<CCapacityRecord*>(record.get()), 1) != 0;
 }
 
-bool AddCapacitorCopy(IQorAbstractDB& base, const IQorAbstractRecord& source) {
-  CCapacityRecord record(static_cast<const CCapacityRecord&>(source).m_dValue);
-  base.ClearLastError();
-  return static_cast<CCapacityDB&>(base).AddRecord(&record, 1) != 0;
+LineVerdict AddCapacitorLine(IQorAbstractDB& db, const CString& line) {
+  double value = 0.0;
+  if (!CQorLocale::StringToDouble(line, value)) return LineVerdict::kNotARecord;
+  std::unique_ptr<IQorAbstractRecord> record = std::make_unique<CCapacityRecord>(value);
+  return AddCapacitor(db, record) ? LineVerdict::kTaken : LineVerdict::kRefused;
+}
+
+bool AddCapacitorCopy(IQorAbstractDB& db, const IQorAbstractRecord& source) {
+  std::unique_ptr<IQorAbstractRecord> record =
+      std::make_unique<CCapacityRecord>(static_cast<const CCapacityRecord&>(source).m_dValue);
+  return AddCapacitor(db, record);
 }
 
 std::vector<DbKind> MakeKinds() {
   std::vector<DbKind> kinds;
-  kinds.push_back({"cap", "capacitors", "capacitor values", 1024, {}, false, Create<CCapacityDB>,
+  kinds.push_back({"cap", "capacitors", "capacitor values", 1024, {}, false,
+                   [] { return std::unique_ptr<IQorAbstractDB>(std::make_unique<CCapacityDB>()); },
                    {Field<CCapacityRecord>("Value", &CCapacityRecord::m_dValue)}, WalkCapacitors, AddCapacitorLine,
-                   AddCapacitorCopy});
+                   AddCapacitorCopy, NewRecord<CCapacityRecord>, AddCapacitor});
   using Dev = CQorCompRec;
-  kinds.push_back({"jax", "devices", "device parameters", 1025, {}, true, Create<CQorCompDB>,
-                   {Field<Dev>("ID", &Dev::m_nID), Field<Dev>("Name", &Dev::m_strName),
-                    Field<Dev>("ILimitMin", &Dev::m_dILimitMin), Field<Dev>("ILimitMax", &Dev::m_dILimitMax),
-                    Field<Dev>("Param3", &Dev::m_dParam3), Field<Dev>("Param4", &Dev::m_dParam4),
-                    Field<Dev>("FSMin", &Dev::m_dFSMin), Field<Dev>("FSMax", &Dev::m_dFSMax),
-                    Field<Dev>("BVDSS", &Dev::m_dBVDSS), Field<Dev>("Family", &Dev::m_eFamily),
-                    Field<Dev>("RScale", &Dev::m_dRScale), Field<Dev>("FSDelta", &Dev::m_dFSDelta),
-                    Field<Dev>("GID", &Dev::m_nGID), Field<Dev>("Package", &Dev::m_ePackage),
-                    Field<Dev>("Extra1", &Dev::m_dExtra1), Field<Dev>("Extra2", &Dev::m_dExtra2)},
-                   WalkByPosition<CQorCompDB>, AddParsedLine<CQorCompDB, Dev>, AddRecordCopy<CQorCompDB, Dev>});
+  kinds.push_back(RecordKind<CQorCompDB, Dev>(
+      "jax", "devices", "device parameters", 1025, {},
+      {Field<Dev>("ID", &Dev::m_nID), Field<Dev>("Name", &Dev::m_strName), Field<Dev>("ILimitMin", &Dev::m_dILimitMin),
+       Field<Dev>("ILimitMax", &Dev::m_dILimitMax), Field<Dev>("Param3", &Dev::m_dParam3),
+       Field<Dev>("Param4", &Dev::m_dParam4), Field<Dev>("FSMin", &Dev::m_dFSMin), Field<Dev>("FSMax", &Dev::m_dFSMax),
+       Field<Dev>("BVDSS", &Dev::m_dBVDSS), Field<Dev>("Family", &Dev::m_eFamily),
+       Field<Dev>("RScale", &Dev::m_dRScale), Field<Dev>("FSDelta", &Dev::m_dFSDelta), Field<Dev>("GID", &Dev::m_nGID),
+       Field<Dev>("Package", &Dev::m_ePackage), Field<Dev>("Extra1", &Dev::m_dExtra1),
+       Field<Dev>("Extra2", &Dev::m_dExtra2)}));
   using Eff = CQorCompEffRec;
-  kinds.push_back({"elf", "efficiency", "efficiency points", 1026, {"JAX Efficiency"}, true, Create<CCompEffDB>,
-                   {Field<Eff>("ID", &Eff::m_nID), Field<Eff>("GID", &Eff::m_nGID), Field<Eff>("Name", &Eff::m_strName),
-                    Field<Eff>("VACMin", &Eff::m_dVACMin), Field<Eff>("VOut", &Eff::m_dVOut),
-                    Field<Eff>("POut", &Eff::m_dPOut), Field<Eff>("Efficiency", &Eff::m_dEfficiency),
-                    Field<Eff>("Dissip", &Eff::m_dDissip)},
-                   WalkByPosition<CCompEffDB>, AddParsedLine<CCompEffDB, Eff>, AddRecordCopy<CCompEffDB, Eff>});
+  kinds.push_back(RecordKind<CCompEffDB, Eff>(
+      "elf", "efficiency", "efficiency points", 1026, {"JAX Efficiency"},
+      {Field<Eff>("ID", &Eff::m_nID), Field<Eff>("GID", &Eff::m_nGID), Field<Eff>("Name", &Eff::m_strName),
+       Field<Eff>("VACMin", &Eff::m_dVACMin), Field<Eff>("VOut", &Eff::m_dVOut), Field<Eff>("POut", &Eff::m_dPOut),
+       Field<Eff>("Efficiency", &Eff::m_dEfficiency), Field<Eff>("Dissip", &Eff::m_dDissip)}));
   using Core = CTrfRecord;
-  kinds.push_back({"trf", "cores", "transformer cores", 1027, {}, true, Create<CTrfDB>,
-                   {Field<Core>("ID", &Core::m_nID), Field<Core>("CoreType", &Core::m_strCoreType),
-                    Field<Core>("SizeFlag", &Core::m_nSizeFlag), Field<Core>("CoreMan", &Core::m_strCoreMan),
-                    Field<Core>("Bobbin", &Core::m_strBobbin), Field<Core>("CorePartNum", &Core::m_strCorePartNum),
-                    Field<Core>("BAC", &Core::m_dBAC), Field<Core>("AE", &Core::m_dAE), Field<Core>("LE", &Core::m_dLE),
-                    Field<Core>("AL", &Core::m_dAL), Field<Core>("BW", &Core::m_dBW), Field<Core>("AW", &Core::m_dAW),
-                    Field<Core>("SF", &Core::m_dSF), Field<Core>("WF", &Core::m_dWF),
-                    Field<Core>("BobbinPartNum", &Core::m_strBobbinPartNum),
-                    Field<Core>("PrefAmericas", &Core::m_nPrefAmericas),
-                    Field<Core>("PrefEurope", &Core::m_nPrefEurope), Field<Core>("PrefAsia", &Core::m_nPrefAsia)},
-                   WalkByPosition<CTrfDB>, AddParsedLine<CTrfDB, Core>, AddRecordCopy<CTrfDB, Core>});
+  kinds.push_back(RecordKind<CTrfDB, Core>(
+      "trf", "cores", "transformer cores", 1027, {},
+      {Field<Core>("ID", &Core::m_nID), Field<Core>("CoreType", &Core::m_strCoreType),
+       Field<Core>("SizeFlag", &Core::m_nSizeFlag), Field<Core>("CoreMan", &Core::m_strCoreMan),
+       Field<Core>("Bobbin", &Core::m_strBobbin), Field<Core>("CorePartNum", &Core::m_strCorePartNum),
+       Field<Core>("BAC", &Core::m_dBAC), Field<Core>("AE", &Core::m_dAE), Field<Core>("LE", &Core::m_dLE),
+       Field<Core>("AL", &Core::m_dAL), Field<Core>("BW", &Core::m_dBW), Field<Core>("AW", &Core::m_dAW),
+       Field<Core>("SF", &Core::m_dSF), Field<Core>("WF", &Core::m_dWF),
+       Field<Core>("BobbinPartNum", &Core::m_strBobbinPartNum), Field<Core>("PrefAmericas", &Core::m_nPrefAmericas),
+       Field<Core>("PrefEurope", &Core::m_nPrefEurope), Field<Core>("PrefAsia", &Core::m_nPrefAsia)}));
   using Err = CErrRecord;
-  kinds.push_back({"err", "messages", "error messages", 1028, {}, true, Create<CErrorDB>,
-                   {Field<Err>("ID", &Err::m_nID), Field<Err>("Name", &Err::m_strName),
-                    Field<Err>("Descr", &Err::m_strDescr), Field<Err>("Flag1", &Err::m_nFlag1),
-                    Field<Err>("Flag2", &Err::m_nFlag2), Field<Err>("MsgType", &Err::m_nMsgType),
-                    Field<Err>("Text", &Err::m_strText)},
-                   WalkByPosition<CErrorDB>, AddParsedLine<CErrorDB, Err>, AddRecordCopy<CErrorDB, Err>});
+  kinds.push_back(RecordKind<CErrorDB, Err>(
+      "err", "messages", "error messages", 1028, {},
+      {Field<Err>("ID", &Err::m_nID), Field<Err>("Name", &Err::m_strName), Field<Err>("Descr", &Err::m_strDescr),
+       Field<Err>("Flag1", &Err::m_nFlag1), Field<Err>("Flag2", &Err::m_nFlag2),
+       Field<Err>("MsgType", &Err::m_nMsgType), Field<Err>("Text", &Err::m_strText)}));
   using Opl = COPLRecord;
-  kinds.push_back({"opl", "limits", "optimization-limit definitions", 1029, {}, true, Create<COptLimDB>,
-                   {Field<Opl>("ID", &Opl::m_nID), Field<Opl>("Name", &Opl::m_strName),
-                    Field<Opl>("Description", &Opl::m_strDescription), Field<Opl>("Family", &Opl::m_eFamily),
-                    Field<Opl>("Optim", &Opl::m_eOptim), Field<Opl>("PilID", &Opl::m_nPilID),
-                    Field<Opl>("Value1", &Opl::m_dValue1), Field<Opl>("Value2", &Opl::m_dValue2)},
-                   WalkByPosition<COptLimDB>, AddParsedLine<COptLimDB, Opl>, AddRecordCopy<COptLimDB, Opl>});
+  kinds.push_back(RecordKind<COptLimDB, Opl>(
+      "opl", "limits", "optimization-limit definitions", 1029, {},
+      {Field<Opl>("ID", &Opl::m_nID), Field<Opl>("Name", &Opl::m_strName),
+       Field<Opl>("Description", &Opl::m_strDescription), Field<Opl>("Family", &Opl::m_eFamily),
+       Field<Opl>("Optim", &Opl::m_eOptim), Field<Opl>("PilID", &Opl::m_nPilID),
+       Field<Opl>("Value1", &Opl::m_dValue1), Field<Opl>("Value2", &Opl::m_dValue2)}));
   using Pil = CPilRecord;
-  kinds.push_back({"pil", "intervals", "power intervals", 1030, {}, true, Create<CPowerLimDB>,
-                   {Field<Pil>("Family", &Pil::m_eFamily), Field<Pil>("Optim", &Pil::m_eOptim),
-                    Field<Pil>("PilID", &Pil::m_nPilID), Field<Pil>("PMin", &Pil::m_dPMin),
-                    Field<Pil>("PMax", &Pil::m_dPMax)},
-                   WalkByPosition<CPowerLimDB>, AddParsedLine<CPowerLimDB, Pil>, AddRecordCopy<CPowerLimDB, Pil>});
+  kinds.push_back(RecordKind<CPowerLimDB, Pil>(
+      "pil", "intervals", "power intervals", 1030, {},
+      {Field<Pil>("Family", &Pil::m_eFamily), Field<Pil>("Optim", &Pil::m_eOptim), Field<Pil>("PilID", &Pil::m_nPilID),
+       Field<Pil>("PMin", &Pil::m_dPMin), Field<Pil>("PMax", &Pil::m_dPMax)}));
   return kinds;
 }
 
@@ -169,9 +227,24 @@ off_t FileSize(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
+
+bool IsJsonFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return LooksLikeJson(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
 }  // namespace
 
-const char* FormName(DbForm form) { return form == DbForm::kText ? "text" : "binary"; }
+const char* FormName(DbForm form) {
+  switch (form) {
+    case DbForm::kText:
+      return "text";
+    case DbForm::kBinary:
+      return "binary";
+    case DbForm::kJson:
+      return "json";
+  }
+  return "?";
+}
 
 const std::vector<DbKind>& AllKinds() {
   static const std::vector<DbKind> kinds = MakeKinds();
@@ -186,7 +259,9 @@ const DbKind* KindByName(const std::string& name) {
 }
 
 const DbKind* KindFromFileName(const std::string& path) {
-  const std::string ext = LowerExtension(path);
+  std::string ext = LowerExtension(path);
+  // A JSON source is named after the file it packs into: "QorDb$.jax.json".
+  if (ext == "json") ext = LowerExtension(path.substr(0, path.size() - ext.size() - 1));
   for (const DbKind& kind : AllKinds()) {
     if (ext == kind.name) return &kind;
   }
@@ -199,8 +274,9 @@ const DbKind& ResolveKind(const std::string& path, const std::string& kindOption
     throw InputError("--kind " + kindOption, "unknown database kind; one of " + KindList());
   }
   if (const DbKind* kind = KindFromFileName(path)) return *kind;
-  throw InputError(path, "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err .opl .pil; "
-                         "pass --kind");
+  if (const DbKind* kind = KindOfJsonSource(path)) return *kind;
+  throw InputError(path, "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err .opl .pil "
+                         "(nor in one of them and .json); pass --kind");
 }
 
 std::string KindFileName(const DbKind& kind) { return ResourceString(kind.fileNameString).str(); }
@@ -228,9 +304,10 @@ std::string LastErrorText(IQorAbstractDB& db, int& code) {
   return text;
 }
 
-DbForm DetectForm(const DbKind& kind, const std::string& path) {
+FileForm DetectForm(const DbKind& kind, const std::string& path) {
   RequireFile(path);
-  if (!kind.hasBinary) return DbForm::kText;
+  if (IsJsonFile(path)) return {DbForm::kJson, false};
+  if (!kind.hasBinary) return {DbForm::kText, false};
   CQorDataFile file;
   if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) {
     int code = 0;
@@ -239,52 +316,60 @@ DbForm DetectForm(const DbKind& kind, const std::string& path) {
   CString first;
   const bool hasLine = file.ReadString(first) != 0;
   file.CloseFile();
-  if (!hasLine) return DbForm::kBinary;
+  if (!hasLine) return {DbForm::kBinary, false};
   CString unscrambled = first;
   DecryptString(unscrambled);
   std::vector<CString> titles = {kind.create()->GetHeaderToken()};
   for (const std::string& title : kind.olderTitles) titles.emplace_back(title);
   for (const CString& title : titles) {
-    if (StartsWithTitle(first, title) || StartsWithTitle(unscrambled, title)) return DbForm::kText;
+    if (StartsWithTitle(first, title)) return {DbForm::kText, false};
+    if (StartsWithTitle(unscrambled, title)) return {DbForm::kText, true};
   }
-  return DbForm::kBinary;
+  return {DbForm::kBinary, false};
 }
 
 LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& path) {
   LoadOutcome outcome;
-  outcome.form = DetectForm(kind, path);
+  outcome.file = DetectForm(kind, path);
   const CString libraryPath = LibraryPath(path);
   // Numbers in database files are written with a point, whatever the user's locale.
   CQorCLocale cLocale;
-  int code = 0;
-  if (outcome.form == DbForm::kText) {
+  if (outcome.file.form == DbForm::kJson) {
+    // Every refused record is told the same way; the last one's reason stays.
+    ReadJsonSource(kind, db, path,
+                   [&db, &outcome](int, const IQorAbstractRecord&) { outcome.text = LastErrorText(db, outcome.code); });
+    if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
+    return outcome;
+  }
+  if (outcome.file.form == DbForm::kText) {
+    const int native = db.IsEncrypted();
+    db.SetEncrypted(outcome.file.scrambled);
     const int read = db.Read(libraryPath);
-    const std::string text = LastErrorText(db, code);
-    if (!read && code != 77) {
+    db.SetEncrypted(native);
+    outcome.text = LastErrorText(db, outcome.code);
+    if (!read && outcome.code != kValidationError) {
       throw InputError(path, "its " + std::string(kind.description) + " header was refused" +
-                                 (text.empty() ? std::string() : ": " + text));
+                                 (outcome.text.empty() ? std::string() : ": " + outcome.text));
     }
     if (!kind.hasBinary && db.GetRecCount() == 0 && FileSize(path) > 0) {
       throw InputError(path, "not a list of " + std::string(kind.description) + ": no line is a number");
     }
-    if (code > 0) outcome = {outcome.form, code, text};
+    if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
     return outcome;
   }
   try {
     db.ReadBinary(libraryPath);
   } catch (CException& e) {
-    char text[512] = "";
-    e.GetErrorMessage(text, sizeof text);
-    throw InputError(path, text);
+    throw InputError(path, ExceptionText(e));
   }
-  const std::string text = LastErrorText(db, code);
-  if (code == kIncompatibleBlock) {
+  outcome.text = LastErrorText(db, outcome.code);
+  if (outcome.code == kIncompatibleBlock) {
     throw InputError(path, "not a " + std::string(kind.description) + " database: no \"" +
                                db.GetHeaderToken().str() +
                                "\" text header and no binary block of this kind, module version and cipher key (" +
-                               text + ")");
+                               outcome.text + ")");
   }
-  if (code > 0) outcome = {outcome.form, code, text};
+  if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
   return outcome;
 }
 

@@ -2,6 +2,11 @@
 // the library: one DbKind per file of the database folder, with its database
 // class, its record fields and its typed record calls. Every read, write and
 // check goes through the database's own API; nothing here knows a column.
+//
+// A file of a kind comes in up to three forms: the text form the database
+// reads and writes, the binary block the start-up load reads, and a JSON
+// source (db_json.h) that sets every field a record has, for the fields the
+// text form cannot carry.
 #pragma once
 
 #include <functional>
@@ -13,15 +18,21 @@
 
 #include "framework/abstract_db.h"
 
-enum class DbForm { kText, kBinary };
+enum class DbForm { kText, kBinary, kJson };
 
-// "text" or "binary".
+// "text", "binary" or "json".
 const char* FormName(DbForm form);
 
-// One field of a record, as dump shows it.
+// One field of a record, as dump shows it and a JSON source gives it.
 struct RecordField {
   const char* name;
   std::function<Json(const IQorAbstractRecord&)> get;
+  // Sets the field from a value in the form `get` gives. Throws
+  // std::invalid_argument, saying what the field takes, when the value does not
+  // fit: a whole number in the 32-bit range for integer and enumeration fields,
+  // a string for texts, a number for the others (or null, which dump writes for
+  // a value JSON cannot hold, and which sets not-a-number).
+  std::function<void(IQorAbstractRecord&, const Json&)> set;
 };
 
 // What became of one text line offered to a database.
@@ -49,6 +60,13 @@ struct DbKind {
   // Adds a copy of a record of this kind with AddRecord(copy, 1); false on a
   // refusal, the reason in the database's last error.
   std::function<bool(IQorAbstractDB&, const IQorAbstractRecord&)> addCopy;
+  // A new record of the kind, with its class's defaults.
+  std::function<std::unique_ptr<IQorAbstractRecord>()> newRecord;
+  // Adds a record made by newRecord with the database's typed
+  // AddRecord(record, 1), which takes the record over when it keeps the object
+  // (the capacitor list keeps the value only). False on a refusal, the reason in
+  // the database's last error.
+  std::function<bool(IQorAbstractDB&, std::unique_ptr<IQorAbstractRecord>&)> add;
 };
 
 // Every kind, in the order of the string table's file names.
@@ -56,34 +74,48 @@ const std::vector<DbKind>& AllKinds();
 
 // The kind named by --kind (its name or alias, any case); null when none.
 const DbKind* KindByName(const std::string& name);
-// The kind a file's extension names ("QorDb$.jax", "devices.jax"); null when none.
+// The kind a file's extension names ("QorDb$.jax", "devices.jax"), looking past
+// a final ".json" ("QorDb$.jax.json"); null when none.
 const DbKind* KindFromFileName(const std::string& path);
 // The --kind value when given (InputError for an unknown one), else the kind
-// the file name gives (InputError naming the file when it gives none).
+// the file name gives, else the kind a JSON source names in its "kind" member
+// (InputError naming the file when none gives one).
 const DbKind& ResolveKind(const std::string& path, const std::string& kindOption);
 // The file name of the kind in the database folder ("QorDb$.jax").
 std::string KindFileName(const DbKind& kind);
 // "jax (devices), elf (efficiency), ...", for help texts.
 std::string KindList();
 
+// What a file's content says about it.
+struct FileForm {
+  DbForm form = DbForm::kText;
+  // Text only: the lines are scrambled. A text source may be kept in the clear
+  // even for a kind whose files are scrambled; the reader then reads it so.
+  bool scrambled = false;
+};
+
 // How a load went.
 struct LoadOutcome {
-  DbForm form = DbForm::kText;
+  FileForm file;
   // The database's last error when it refused some lines or records and kept
   // the rest; code 0 when it took everything it read.
   int code = 0;
   std::string text;
 };
 
-// The form of an existing file of this kind: text when its first line starts
-// with one of the kind's titles, as written or scrambled; binary otherwise.
-// The capacitor list is always text.
-DbForm DetectForm(const DbKind& kind, const std::string& path);
+// The form of an existing file of this kind: JSON when LooksLikeJson says so;
+// text when its first line starts with one of the kind's titles, as written
+// (lines in the clear) or scrambled; binary otherwise. The capacitor list is
+// text in the clear unless it is JSON.
+FileForm DetectForm(const DbKind& kind, const std::string& path);
 
 // Fills `db` (of the kind's class) from the file, in the form DetectForm finds,
-// through Read or ReadBinary. InputError naming the file when it is missing,
-// cannot be read, or is not a database of this kind (neither a text header nor
-// a binary block of it), and when its binary block is damaged.
+// through Read (scrambled or in the clear, as found), ReadBinary, or the typed
+// AddRecord of each record of a JSON source (ReadJsonSource). The database's
+// own scrambling and cipher flag is left as its class sets it. InputError
+// naming the file when it is missing, cannot be read, or is not a database of
+// this kind (neither a text header nor a binary block of it nor a JSON source
+// that ReadJsonSource takes), and when its binary block is damaged.
 LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& path);
 
 // A new database of the kind, loaded as LoadInto does.

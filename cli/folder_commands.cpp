@@ -139,7 +139,7 @@ class LoadReport {
   static Json FormOf(const DbKind& kind, const std::string& path) {
     if (!CQorFSExist::FileExists(path.c_str())) return Json();
     try {
-      return FormName(DetectForm(kind, path));
+      return FormName(DetectForm(kind, path).form);
     } catch (const InputError&) {
       return Json();
     }

@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -256,6 +258,132 @@ TEST_F(QordataTest, PackAndUnpackKeepEveryRecord) {
     ASSERT_EQ(0, unpack.status) << kind << unpack.err;
     EXPECT_EQ(ReadTextRecords(kind, text), ReadTextRecords(kind, unpacked)) << kind;
   }
+}
+
+TEST_F(QordataTest, TextSourcesMayBeKeptInTheClear) {
+  for (const std::string& kind : {std::string("jax"), std::string("opl")}) {
+    auto clear = MakeDatabase(kind);
+    clear->SetEncrypted(0);
+    const std::string source = dir.File("clear." + kind);
+    ASSERT_EQ(1, clear->Write(source.c_str()));
+    ASSERT_EQ(1u, TempDir::ReadFile(source).find(clear->GetHeaderToken().str())) << kind;
+
+    EXPECT_EQ(0, Qordata({"db", "check", source}).status) << kind;
+    const std::string packed = dir.File("packed." + kind);
+    ASSERT_EQ(0, Qordata({"db", "pack", "--plain", source, packed}).status) << kind;
+    auto binary = MakeDatabase(kind);
+    binary->Clear();
+    ASSERT_EQ(1, binary->ReadBinary(packed.c_str())) << kind;
+    EXPECT_EQ(RecordLines(*clear, kind), RecordLines(*binary, kind)) << kind;
+    EXPECT_EQ(0, Qordata({"db", "compare", source, packed}).status) << kind;
+
+    const std::string unpacked = dir.File("unpacked." + kind);
+    ASSERT_EQ(0, Qordata({"db", "unpack", "--plain", packed, unpacked}).status) << kind;
+    auto back = MakeDatabase(kind);
+    back->Clear();
+    back->SetEncrypted(0);
+    ASSERT_EQ(1, back->Read(unpacked.c_str())) << kind;
+    EXPECT_EQ(RecordLines(*clear, kind), RecordLines(*back, kind)) << kind;
+  }
+  const std::string scrambled = WriteText(dir, "jax", "scrambled.jax");
+  EXPECT_EQ(2, Qordata({"db", "pack", "--plain", scrambled, dir.File("out.jax")}).status);
+}
+
+// The records of a database file as `db dump --format json` lists them.
+nlohmann::json DumpedRecords(const std::string& path) {
+  const Outcome run = Qordata({"db", "dump", path, "--format", "json"});
+  EXPECT_EQ(0, run.status) << path << run.err;
+  return run.status == 0 ? nlohmann::json::parse(run.out)["records"] : nlohmann::json();
+}
+
+TEST_F(QordataTest, DumpedJsonPacksBackIntoTheSameBinary) {
+  for (const std::string& kind : kBinaryKinds) {
+    SCOPED_TRACE(kind);
+    const std::string binary = WriteBinary(dir, kind, "QorDb$." + kind);
+    const std::string source = dir.File("QorDb$." + kind + ".json");
+    std::ofstream(source, std::ios::binary) << Qordata({"db", "dump", binary, "--format", "json"}).out;
+    const std::string packed = dir.File("packed." + kind);
+    const Outcome pack = Qordata({"db", "pack", source, packed});
+    ASSERT_EQ(0, pack.status) << pack.err;
+    EXPECT_EQ("wrote " + packed + " (binary, 3 records)\n", pack.out);
+    EXPECT_EQ(DumpedRecords(binary), DumpedRecords(packed));
+    EXPECT_EQ(TempDir::ReadFile(binary), TempDir::ReadFile(packed));
+    EXPECT_EQ(0, Qordata({"db", "compare", source, binary}).status);
+  }
+  // The capacitor list has no binary form, but its JSON reads as the same list.
+  const std::string caps = WriteText(dir, "cap", "QorDb$.cap");
+  std::ofstream(dir.File("caps.cap.json"), std::ios::binary) << Qordata({"db", "dump", caps, "--format", "json"}).out;
+  EXPECT_EQ(DumpedRecords(caps), DumpedRecords(dir.File("caps.cap.json")));
+  EXPECT_EQ(0, Qordata({"db", "compare", dir.File("caps.cap.json"), caps}).status);
+  const Outcome help = Qordata({"db", "pack", "--help"});
+  EXPECT_NE(std::string::npos, help.out.find("JSON source")) << help.out;
+}
+
+TEST_F(QordataTest, JsonSourceKeepsWhatTheTextFormsLose) {
+  dir.Write("devices.json", R"({"kind": "jax", "records": [
+    {"ID": 7, "Name": "JKQ654R", "ILimitMin": 0.5, "ILimitMax": 0.6, "Param3": 1, "Param4": 2, "FSMin": 124,
+     "FSMax": 140, "BVDSS": 700, "Family": 15, "RScale": 1.5, "FSDelta": 0, "GID": 154, "Package": 16,
+     "Extra1": 0.125, "Extra2": null}]})");
+  dir.Write("QorDb$.pil.json", R"([{"Family": 16, "Optim": 1536, "PilID": 1, "PMin": 0, "PMax": 12.5}])");
+  ASSERT_EQ(0, Qordata({"db", "pack", dir.File("devices.json"), dir.File("devices.bin")}).status);
+  ASSERT_EQ(0, Qordata({"db", "pack", dir.File("QorDb$.pil.json"), dir.File("intervals.bin")}).status);
+
+  CQorCompDB devices;
+  ASSERT_EQ(1, devices.ReadBinary(dir.File("devices.bin").c_str()));
+  const CQorCompRec* device = devices.Find(7);
+  ASSERT_NE(nullptr, device);
+  EXPECT_EQ(154, device->m_nGID);
+  EXPECT_EQ(ePackageR, device->GetPackage());
+  EXPECT_EQ(0.125, device->m_dExtra1);
+  EXPECT_TRUE(std::isnan(device->m_dExtra2)) << "null stands for what JSON cannot hold";
+  CPowerLimDB intervals;
+  ASSERT_EQ(1, intervals.ReadBinary(dir.File("intervals.bin").c_str()));
+  EXPECT_NE(nullptr, intervals.Find(eFamilyJaxKW130, eOptimEffIlimReduction, 1));
+  EXPECT_EQ(1, intervals.GetMaxPilID());
+}
+
+TEST_F(QordataTest, JsonSourceRefusalsAreToldLikeTextLines) {
+  const std::string binary = WriteBinary(dir, "jax", "QorDb$.jax");
+  nlohmann::json document = nlohmann::json::parse(Qordata({"db", "dump", binary, "--format", "json"}).out);
+  document["records"].push_back(document["records"][0]);
+  const std::string source = dir.File("QorDb$.jax.json");
+  std::ofstream(source, std::ios::binary) << document.dump(2);
+
+  const Outcome check = Qordata({"db", "check", source});
+  EXPECT_EQ(1, check.status);
+  EXPECT_NE(std::string::npos, check.out.find(source + ": record 4 (ID 1): refused, code 77: Duplicate record ID!"))
+      << check.out;
+  EXPECT_NE(std::string::npos, check.out.find("json, 3 records taken, 1 refusals")) << check.out;
+
+  const std::string packed = dir.File("packed.jax");
+  const Outcome refused = Qordata({"db", "pack", source, packed});
+  EXPECT_EQ(1, refused.status);
+  EXPECT_NE(std::string::npos, refused.err.find("1 refusals; nothing written")) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(packed));
+  const Outcome forced = Qordata({"db", "pack", source, packed, "--force"});
+  EXPECT_EQ(0, forced.status) << forced.err;
+  EXPECT_EQ(TempDir::ReadFile(binary), TempDir::ReadFile(packed));
+
+  EXPECT_EQ(2, Qordata({"db", "unpack", source, dir.File("back.jax")}).status) << "a JSON source is no binary block";
+}
+
+TEST_F(QordataTest, BuiltSampleFolderLoadsOutOfTheBox) {
+  const std::string folder = std::filesystem::path(QORDATA_CLI_PATH).parent_path().string() + "/QorData";
+  for (const std::string& kind : kBinaryKinds) {
+    SCOPED_TRACE(kind);
+    // What the build packed is what its source packs into now.
+    const std::string fresh = dir.File("fresh." + kind);
+    ASSERT_EQ(0, Qordata({"db", "pack", std::string(QORDATA_DATA_DIR) + "/QorDb$." + kind + ".json", fresh}).status);
+    EXPECT_EQ(TempDir::ReadFile(fresh), TempDir::ReadFile(folder + "/QorDb$." + kind));
+  }
+  ScopedEnv applicationFolder("QORDATA_APP_DIR", nullptr);
+  const Outcome run = Qordata({"info", "--format", "json"});
+  EXPECT_EQ(0, run.status) << run.out << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(folder + "/", report["folder"]);
+  EXPECT_EQ(true, report["loaded"]);
+  EXPECT_TRUE(report["messages"].empty()) << report["messages"];
+  for (const nlohmann::json& row : report["databases"]) EXPECT_EQ("loaded", row["status"]) << row["database"];
 }
 
 TEST_F(QordataTest, PackRefusesWhatHasNoOrTheWrongForm) {
@@ -593,6 +721,13 @@ TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
   dir.Write("notes.txt", "hello\r\n");
   dir.Write("garbage.jax", "hello, world\r\nsecond line\r\n");
   dir.Write("garbage.cap", "hello\r\n");
+  const std::string interval = R"({"Family": 14, "Optim": 256, "PilID": 1, "PMin": 0, "PMax": 10})";
+  dir.Write("broken.pil.json", "[" + interval);
+  dir.Write("other.pil.json", R"({"kind": "jax", "records": []})");
+  dir.Write("short.pil.json", R"([{"Family": 14, "Optim": 256, "PilID": 1, "PMin": 0}])");
+  dir.Write("typo.pil.json", "[" + interval + R"(, {"Family": 14, "Optim": 256, "PilID": 2, "PMin": 0, "PMaks": 1}])");
+  dir.Write("typed.pil.json", R"([{"Family": 14, "Optim": 2.5, "PilID": 1, "PMin": 0, "PMax": 10}])");
+  dir.Write("bare.json", "[" + interval + "]");
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -605,6 +740,15 @@ TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
       {{"db", "check", dir.File("garbage.cap")}, dir.File("garbage.cap") + ": not a list of capacitor values"},
       {{"db", "dump", dir.File("notes.txt"), "--kind", "devices"}, dir.File("notes.txt") + ": not a device"},
       {{"design", "convert", dir.File("missing.UDF"), dir.File("x.udx")}, dir.File("missing.UDF") + ": no such file"},
+      {{"db", "pack", dir.File("broken.pil.json"), dir.File("x")}, dir.File("broken.pil.json") + ": not valid JSON"},
+      {{"db", "pack", dir.File("other.pil.json"), dir.File("x")},
+       dir.File("other.pil.json") + ": its \"kind\" is \"jax\", not \"pil\""},
+      {{"db", "pack", dir.File("short.pil.json"), dir.File("x")},
+       dir.File("short.pil.json") + ": record 1: lacks the field \"PMax\""},
+      {{"db", "dump", dir.File("typo.pil.json")}, dir.File("typo.pil.json") + ": record 2: no field \"PMaks\""},
+      {{"db", "check", dir.File("typed.pil.json")},
+       dir.File("typed.pil.json") + ": record 1: field \"Optim\": a whole number"},
+      {{"db", "pack", dir.File("bare.json"), dir.File("x")}, dir.File("bare.json") + ": unknown database kind"},
   };
   for (const Case& c : cases) {
     const Outcome run = Qordata(c.args);

@@ -32,7 +32,7 @@ std::vector<Row> Rows() {
       {"cut after the integer part", "4", {4.0}},
       {"cut after the point", "4.\r\n", {4.0}},
       {"cut in the exponent", "4.7e\r\n2.2E+\r\n", {}},
-      {"quotes are not numbers", "\"4.7\"\r\n", {}},
+      {"one pair of quotes is taken off", "\"4.7\"\r\n\"\"2.2\"\"\r\n", {4.7}},
       {"NUL byte inside a line", std::string("4\0.7\r\n2.2\r\n", 11), {2.2}},
       {"bytes of 128 and above", "4.7\xE9\r\n\xB5" "10\r\n22\r\n", {22.0}},
       {"not a number", "nan\r\nNAN(12)\r\n1.0\r\n", {1.0}},

@@ -136,7 +136,7 @@ void CQorCompDB::CopyRecordsFrom(const CQorCompDB& other) {
 void CQorCompDB::Insert(std::unique_ptr<CQorCompRec> record) {
   const int id = record->m_nID;
   m_names.Add(record->m_strName, id);
-  m_indexedNames[id] = record->m_strName;
+  m_indexedNames.insert_or_assign(m_indexedNames.end(), id, record->m_strName);
   m_records.Insert(id, std::move(record));
 }
 

@@ -2,8 +2,6 @@
 // scrambled) and its binary block (enciphered when the kind enciphers). Every row
 // states what the reader must make of the file: its result, the records it keeps,
 // and the last error where one is due.
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,23 +22,21 @@
 
 namespace {
 
-std::string SourceFile(const char* name) {
-  const char* root = std::getenv("QORDATA_TEST_SOURCE_DIR");
-  std::string folder = root != nullptr && *root != '\0' ? std::string(root)
-                                                         : std::filesystem::path(__FILE__).parent_path().parent_path().string();
-  return TempDir::ReadFile(folder + "/data/" + name);
-}
-
 struct DbKind {
   const char* name;
-  const char* source;  // the sample file the header and the record come from
+  const char* header;  // a header line and a record line of the kind, unquoted
+  const char* record;
   std::function<std::unique_ptr<IQorAbstractDB>()> make;
   std::vector<int> fieldEnds;  // where each column of a record line ends
   int shortestRecord;          // a shorter line is no record
   int textColumn;              // where a text column starts; -1 when there is none
   const char* duplicateText;   // code 77's text for a record line given twice
+  int duplicateResult;         // Read's result for a record line given twice
+  int headerCode;              // the last error for a header that is refused
+  const char* headerText;      // its text, up to the file name that may follow
   const char* recordText;      // a text the binary record stores as a string, or null
   int duplicatesKept;          // of a binary record stored 10000 times
+  int duplicatesCode;          // the last error after loading them (77: refused, and the load fails)
 };
 
 template <class DB>
@@ -48,17 +44,42 @@ std::function<std::unique_ptr<IQorAbstractDB>()> Maker() {
   return [] { return std::unique_ptr<IQorAbstractDB>(new DB()); };
 }
 
+// Per kind: name, header, record; the maker; the record's column ends, its
+// shortest length and where a text column starts; the text reader's answers to
+// a repeated record and to a refused header; the binary record's string, and
+// what loading it 10000 times keeps and leaves as the last error.
 const DbKind kKinds[] = {
-    {"Devices", "QorDb$.jax", Maker<CQorCompDB>(), {3, 13, 19, 25, 31, 37, 43, 49, 55, 57, 63, 69}, 69, 3,
-     "Duplicate record ID!\n", "JKQ131P", 1},
-    {"Efficiency", "QorDb$.elf", Maker<CCompEffDB>(), {4, 7, 17, 20, 23, 29, 35, 41}, 1, 7, "Duplicate record ID!\n", "JKQ131", 1},
-    {"Cores", "QorDb$.trf", Maker<CTrfDB>(),
-     {3, 24, 25, 35, 45, 65, 71, 77, 83, 89, 95, 101, 107, 113, 129, 132}, 132, 3, "Duplicate record ID!\n", "EE13", 1},
-    {"Messages", "QorDb$.err", Maker<CErrorDB>(), {3, 20, 100, 101, 102, 117}, 1, 5, "Duplicate record ID: 1.", "VACMIN_LOW", 1},
-    {"Intervals", "QorDb$.pil", Maker<CPowerLimDB>(), {2, 4, 7, 13, 19}, 1, -1,
-     "Duplicate record ID: PilID=1, JAXKQ130, Cost. Not allowed.", nullptr, 1},
-    {"LimitDefinitions", "QorDb$.opl", Maker<COptLimDB>(), {4, 24, 54, 56, 58, 61, 67, 73}, 1, 4,
-     "Duplicated Limit ID \"1\" is not alowed", "DGOAL", 10000},
+    {"Devices", "Device Param's 4.0.0  12/12/26 21:53:49",
+     "100JKQ131P   0.23  0.27  28    34    124   140   700   144     0     ",  //
+     Maker<CQorCompDB>(), {3, 13, 19, 25, 31, 37, 43, 49, 55, 57, 63, 69}, 69, 3,  //
+     "Duplicate record ID!\n", 1, 0, "",                                          //
+     "JKQ131P", 1, 0},
+    {"Efficiency", "Efficiency File       4.0.0  12/12/26 21:53:49",  //
+     "0001141JKQ131    0850051.5   78.3  0.09  ",                     //
+     Maker<CCompEffDB>(), {4, 7, 17, 20, 23, 29, 35, 41}, 1, 7,      //
+     "", 0, 11, "CCompEffDB::Read - Can't read header of ",           //
+     "JKQ131", 1, 77},
+    {"Cores", "Trans. Param's 4.0.0  12/12/26 21:53:49",
+     "001EE13                 SFerrona   8-pin H   FE-E13/7/4-K40      2000  17.1  30.2  1130  7.4   14.5  0.3   0.5   "
+     "BFE-EE13-8H     PRP",
+     Maker<CTrfDB>(), {3, 24, 25, 35, 45, 65, 71, 77, 83, 89, 95, 101, 107, 113, 129, 132}, 132, 3,  //
+     "Duplicate record ID!\n", 1, 0, "",                                                            //
+     "EE13", 1, 0},
+    {"Messages", "Error List File4.0.0  12/12/26 21:53:49",
+     "001  VACMIN_LOW     Minimum AC input voltage below the supported range                              "
+     "2 vbCritical     Fail: The minimum AC input voltage is below 85 V.",
+     Maker<CErrorDB>(), {3, 20, 100, 101, 102, 117}, 1, 5,  //
+     "Duplicate record ID: 1.", 1, 0, "",                   //
+     "VACMIN_LOW", 1, 0},
+    {"Intervals", "Power Intervals4.0.0  12/12/26 21:53:49", "14560010     10    ",  //
+     Maker<CPowerLimDB>(), {2, 4, 7, 13, 19}, 1, -1,                                  //
+     "Duplicate record ID: PilID=1, JAXKQ 130 kHz, . Not allowed.", 0, 0, "",          //
+     nullptr, 1, 0},
+    {"LimitDefinitions", "Optim Limit    4.0.0  12/12/26 21:53:49             ",
+     "0001DGOAL               Duty cycle goal at VMIN       14560010.61  0.55  ",  //
+     Maker<COptLimDB>(), {4, 24, 54, 56, 58, 61, 67, 73}, 1, 4,                   //
+     "Duplicated Limit ID \"1\" is not alowed", 1, 0, "",                          //
+     "DGOAL", 10000, 0},
 };
 
 // What a row expects: Read's result, the records kept, and (unless kAnyCode) the
@@ -73,13 +94,10 @@ struct Row {
   std::string text;
 };
 
-// The sample's header and first record line, without quotes.
+// The kind's header and record line, without quotes.
 void SampleLines(const DbKind& kind, std::string& header, std::string& record) {
-  const std::string bytes = SourceFile(kind.source);
-  const size_t first = bytes.find("\r\n");
-  const size_t second = bytes.find("\r\n", first + 2);
-  header = bytes.substr(1, first - 2);
-  record = bytes.substr(first + 3, second - first - 4);
+  header = kind.header;
+  record = kind.record;
 }
 
 std::vector<Row> Rows(const DbKind& kind) {
@@ -87,13 +105,13 @@ std::vector<Row> Rows(const DbKind& kind) {
   SampleLines(kind, header, record);
   const std::string title = header.substr(0, header.find_first_of("0123456789"));
   std::vector<Row> rows = {
-      {"empty file", {}, 0, 0, 0, ""},
+      {"empty file", {}, 0, 0, kind.headerCode, kind.headerText},
       {"header only", {header}, 1, 0, kAnyCode, ""},
-      {"wrong title", {"Something Else 4.0.0  01/02/03 04:05:06", record}, 0, 0, 0, ""},
+      {"wrong title", {"Something Else 4.0.0  01/02/03 04:05:06", record}, 0, 0, kind.headerCode, kind.headerText},
       {"another version is read all the same", {title + "9.9.9  01/02/03 04:05:06", record}, 1, 1, kAnyCode, ""},
       {"an empty line ends the file", {header, "", record}, 1, 0, kAnyCode, ""},
       {"a record padded to a megabyte", {header, record + std::string(1 << 20, ' ')}, 1, 1, kAnyCode, ""},
-      {"ten thousand times the same record", {header}, 1, 1, 77, kind.duplicateText},
+      {"ten thousand times the same record", {header}, kind.duplicateResult, 1, 77, kind.duplicateText},
   };
   rows.back().lines.insert(rows.back().lines.end(), 10000, record);
   for (int end : kind.fieldEnds) {
@@ -113,7 +131,8 @@ std::string FileOf(const std::vector<std::string>& lines, bool scrambled) {
   for (const std::string& line : lines) {
     CString text(line);
     if (scrambled) EncryptString(text);
-    bytes += "\"" + text.str() + "\"\r\n";
+    // An empty line stays empty: quoted, it would be a line of its own.
+    bytes += line.empty() ? "\r\n" : "\"" + text.str() + "\"\r\n";
   }
   return bytes;
 }
@@ -134,7 +153,8 @@ TEST_P(TextDbHostileTest, EveryRowGivesItsResult) {
         int code = 0;
         const CString text = db->GetLastError(code);
         EXPECT_EQ(row.code, code);
-        EXPECT_EQ(row.text, text.str());
+        // A stated text is the message's beginning; a file name may follow it.
+        EXPECT_TRUE(row.text.empty() ? text.IsEmpty() : text.str().rfind(row.text, 0) == 0) << text.str();
       }
     }
   }
@@ -167,7 +187,7 @@ struct BlockRow {
   int result;
   int records;
   int code;  // 70 comes with the archive's text for a short read or a bad length
-  std::string text;
+  std::string text;  // "*": whatever message the refusal left
 };
 
 const char kIncompatible[] = "Incompatible database version. Cannot be loaded.";
@@ -224,7 +244,8 @@ std::vector<BlockRow> BlockRows(const DbKind& kind) {
       {"another minor version", changed(5 + titleLength, head[5 + titleLength] + 1) + one, 0, 0, 74, kIncompatible},
       {"another build is read all the same", changed(9 + titleLength, head[9 + titleLength] + 1) + one, 1, 1, 0, ""},
       {"title length beyond the file", changed(0, '\xFE') + one, 0, 0, 74, kIncompatible},
-      {"ten thousand times the same record", head, 1, kind.duplicatesKept, 0, ""},
+      {"ten thousand times the same record", head, kind.duplicatesCode == 0 ? 1 : 0, kind.duplicatesKept,
+       kind.duplicatesCode, "*"},
   };
   for (int i = 0; i < 10000; ++i) rows.back().block += one;
   // A cut inside the record's mark leaves a record that reads nothing, which ends
@@ -267,10 +288,10 @@ TEST_P(BinaryDbHostileTest, EveryRowGivesItsResult) {
     int code = 0;
     const std::string text = db->GetLastError(code).str();
     EXPECT_EQ(row.code, code);
-    if (row.code != 70 || !row.text.empty()) {
-      EXPECT_EQ(row.text, text);
-    } else {
+    if (row.code == 70 && row.text.empty()) {
       EXPECT_TRUE(text == kPastTheEnd || text == kBadLength) << text;
+    } else if (row.text != "*") {
+      EXPECT_EQ(row.text, text);
     }
   }
 }

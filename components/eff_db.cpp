@@ -202,7 +202,9 @@ int CCompEffDB::AddRecord(CQorCompEffRec* record, int validate) {
   if (record == nullptr) return 0;
   const CompEffKey key(*record);
   const bool idHeld = SlotOfID(record->m_nID) != nullptr;
-  const bool keyHeld = m_byKey.count(key) != 0;
+  // Files hold their records in key order: a key after the last one held is new
+  // without a walk down the tree.
+  const bool keyHeld = !(m_byKey.empty() || m_byKey.rbegin()->first < key) && m_byKey.count(key) != 0;
   if (validate) {
     if (idHeld) return SetLastError(77, "Duplicate record ID!\n");
     if (keyHeld) return SetDuplicateKeyError(*record, "JAXGID");
@@ -279,7 +281,7 @@ void CCompEffDB::File(int id, const CompEffKey& key, std::unique_ptr<CQorCompEff
   slot->record = std::move(record);
   slot->id = id;
   slot->key = key;
-  m_byKey.emplace(key, id);
+  m_byKey.emplace_hint(m_byKey.end(), key, id);
   m_byID.Insert(id, std::move(slot));
   m_keyOrder.clear();
 }

@@ -1,5 +1,6 @@
 #include "components/opl_table.h"
 
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -108,12 +109,14 @@ int COPLTable::LoadOptLimitsTable(const char* definitionsPath, const char* inter
 }
 
 double COPLTable::GetOptLimitsByID(EFamilyType family, EOptimType optim, int varID, double power) const {
-  if (m_byKey.empty()) return 0.0;
-  for (int n = 1; n <= m_Intervals.GetMaxPilID(); ++n) {
-    auto it = m_byKey.find(COPLKey{family, optim, n, varID});
-    if (it != m_byKey.end() && it->second->m_dPMin < power && power <= it->second->m_dPMax) {
-      return it->second->m_dValue2;
-    }
+  // Intervals 1 to the largest number, in ascending number: walked over the
+  // records the table holds, since the largest number comes from a file and may
+  // be anything up to the largest int.
+  const int last = m_Intervals.GetMaxPilID();
+  for (auto it = m_byKey.lower_bound(COPLKey{family, optim, 1, varID}); it != m_byKey.end(); ++it) {
+    const COPLKey& key = it->first;
+    if (key.m_nVarID != varID || key.m_eFamily != family || key.m_eOptim != optim || key.m_nPilID > last) break;
+    if (it->second->m_dPMin < power && power <= it->second->m_dPMax) return it->second->m_dValue2;
   }
   return 0.0;
 }
@@ -142,9 +145,12 @@ int COPLTable::GetPowerInterval(EFamilyType family, EOptimType optim, double p, 
   if (interval == nullptr) return 0;
   const int i = interval->m_nPilID;
   const double pmin = interval->m_dPMin, pmax = interval->m_dPMax, mid = (pmin + pmax) * 0.5;
+  // A file may number an interval at either end of the int range: no neighbour lies beyond it.
+  const bool hasBelow = i > INT_MIN, hasAbove = i < INT_MAX;
   bool found = false;
   auto midBelowOr = [&](double fallback) {
-    double below = MidOf(family, optim, i - 1, found);
+    found = false;
+    double below = hasBelow ? MidOf(family, optim, i - 1, found) : 0.0;
     if (found) return below;
     return fallback < 0 ? kFloor : fallback;
   };
@@ -153,7 +159,8 @@ int COPLTable::GetPowerInterval(EFamilyType family, EOptimType optim, double p, 
     if (p <= mid) {
       upper = mid;
     } else {
-      double next = MidOf(family, optim, i + 1, found);
+      found = false;
+      double next = hasAbove ? MidOf(family, optim, i + 1, found) : 0.0;
       upper = found ? next : pmax;
     }
   } else if (pmax >= kTopIntervalStart) {
@@ -165,7 +172,7 @@ int COPLTable::GetPowerInterval(EFamilyType family, EOptimType optim, double p, 
     lower = midBelowOr(pmin - kStep);
   } else {
     lower = mid;
-    const CPilRecord* next = m_Intervals.Find(family, optim, i + 1);
+    const CPilRecord* next = hasAbove ? m_Intervals.Find(family, optim, i + 1) : nullptr;
     if (next == nullptr) {
       upper = pmax + kStep;
     } else {

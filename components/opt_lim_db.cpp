@@ -162,8 +162,8 @@ int COPLRecord::MakeLine(CString& line, int encipher) {
 }
 
 bool COptLimDB::NameKey::operator<(const NameKey& other) const {
-  if (foldedName != other.foldedName) return foldedName < other.foldedName;
   if (key != other.key) return key < other.key;
+  if (foldedName != other.foldedName) return foldedName < other.foldedName;
   return order < other.order;
 }
 
@@ -205,8 +205,10 @@ void COptLimDB::Index(Entry& entry) {
   entry.id = record.m_nID;
   entry.foldedName = FoldCase(record.m_strName);
   entry.key = record.GetKey();
-  m_ids.insert(entry.id);
-  m_byNameKey.emplace(NameKey{entry.foldedName, entry.key, entry.order}, entry.order);
+  // Files list records in ID and key order; with the end as hint, appending
+  // costs no walk down the trees (a wrong hint only costs the walk).
+  m_ids.emplace_hint(m_ids.end(), entry.id);
+  m_byNameKey.emplace_hint(m_byNameKey.end(), NameKey{entry.foldedName, entry.key, entry.order}, entry.order);
 }
 
 void COptLimDB::Unindex(const Entry& entry) {

@@ -191,7 +191,7 @@ class COptLimDB : public IQorAbstractDB {
     std::string foldedName;
     PilKey key;
   };
-  // Orders by name without case, then key, then list place, so that the first
+  // Orders by key, then name without case, then list place, so that the first
   // index entry of a (name, key) pair is the first record of the list holding it.
   struct NameKey {
     std::string foldedName;

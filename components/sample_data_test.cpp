@@ -1,6 +1,8 @@
-// The sample database folder's text sources (data/ in the source tree): each one
-// loads through its database's own reader with every line accepted, and the data
-// hangs together the way the start-up load and the optimizer need it to.
+// The sample database folder as the build makes it from the sources in data/
+// (data/CMakeLists.txt packs each JSON source with qordata into the QorData
+// folder beside the tool): every database loads through the library's own
+// readers with every record of its source, and the data hangs together the way
+// the start-up load and the optimizer need it to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,19 +17,35 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
 #include "components/eff_db.h"
 #include "components/error_db.h"
+#include "components/opl_table.h"
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
+#include "design/user_rec_db.h"
 #include "diagnostics/design_diags.h"
+#include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "framework/locale_guard.h"
+#include "framework/startup_load.h"
+#include "platform/string_table.h"
 #include "tests/support/temp_dir.h"
 
+#ifndef QORDATA_SAMPLE_FOLDER
+#error "data/CMakeLists.txt names the packed sample folder"
+#endif
+
 namespace {
+
+// String table entries of the folder's file names.
+enum : unsigned { kCapFile = 1024, kJaxFile, kElfFile, kTrfFile, kErrFile, kOplFile, kPilFile };
+
+constexpr int kTotalOutputPower = 24;
 
 std::string SourceDir() {
   const char* root = std::getenv("QORDATA_TEST_SOURCE_DIR");
@@ -35,47 +53,47 @@ std::string SourceDir() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string();
 }
 
-std::string Source(const char* name) { return SourceDir() + "/" + name; }
+std::string FileName(unsigned fileNameString) { return ResourceString(fileNameString).str(); }
 
-// The lines of a file cut at CR LF, as the database readers cut them.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
+// The source of a database file: the file's own name, plus ".json" for the
+// kinds that are packed.
+std::string Source(unsigned fileNameString) {
+  const std::string name = FileName(fileNameString);
+  return SourceDir() + "/" + name + (fileNameString == kCapFile ? "" : ".json");
 }
 
-// The position of the first line feed without its carriage return or the first
-// byte above 127, or npos.
-size_t FirstStrayByte(const std::string& bytes) {
+std::string Packed(unsigned fileNameString) { return std::string(QORDATA_SAMPLE_FOLDER) + "/" + FileName(fileNameString); }
+
+// The position of the first byte above 127 or, when lines must end in CR LF,
+// of the first line feed without its carriage return; npos when there is none.
+size_t FirstStrayByte(const std::string& bytes, bool crlf) {
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const bool loneLineFeed = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+    const bool loneLineFeed = crlf && bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
     if (loneLineFeed || static_cast<unsigned char>(bytes[i]) > 127) return i;
   }
   return std::string::npos;
 }
 
-// Reads a source through the database's plain text reader; the caller checks
+// Reads a file of the packed folder as the start-up load does: the capacitor
+// list as text, every other database as its binary block. The caller checks
 // that it loaded with ASSERT_NO_FATAL_FAILURE.
 template <typename DB>
-void LoadSource(DB& db, const char* name) {
-  db.SetEncrypted(0);
-  ASSERT_EQ(1, db.Read(Source(name).c_str())) << name;
+void LoadPacked(DB& db, unsigned fileNameString) {
+  const std::string path = Packed(fileNameString);
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << ": the build's sample_data target makes it";
+  if (fileNameString == kCapFile) {
+    ASSERT_EQ(1, db.Read(path.c_str())) << path;
+  } else {
+    ASSERT_EQ(1, db.ReadBinary(path.c_str())) << path;
+  }
 }
 
 template <typename DB>
-int RecordsRead(const std::string& path) {
+int RecordsPacked(unsigned fileNameString) {
   DB db;
-  db.SetEncrypted(0);
-  return db.Read(path.c_str()) == 1 ? db.GetRecCount() : -1;
+  LoadPacked(db, fileNameString);
+  return db.GetRecCount();
 }
-
-// The text column of an optimization type keeps the last two digits of its value
-// (256 is written and read back as 56); sources are keyed by that spelling.
-EOptimType TextOptim(uint32_t optim) { return static_cast<EOptimType>(optim % 100); }
 
 std::vector<uint32_t> Members(int (*relation)(EFamilyType, CDWordArray&), EFamilyType family) {
   CDWordArray list;
@@ -92,7 +110,7 @@ std::vector<EFamilyType> Families() {
 }
 
 // Device names carry their package in the 7th character: P for the P/G parts,
-// Y for Y/F, R for R. The text form itself tells only P from the rest.
+// Y for Y/F, R for R.
 EPackageType PackageOfName(const CString& name) {
   if (name.GetLength() < 7) return static_cast<EPackageType>(0);
   switch (name[6]) {
@@ -111,43 +129,51 @@ EPackageType PackageOfName(const CString& name) {
 // points are given per die, under this name.
 CString DieOf(const CString& name) { return name.Left(6); }
 
+// The group of a die: family × 10 + the die's size, its last digit.
+int GroupOfDie(EFamilyType family, const CString& die) { return family * 10 + (die[die.GetLength() - 1] - '0'); }
+
 class SampleDataTest : public testing::Test {
  protected:
   CQorCLocale m_locale;  // database files are always read with a decimal point
 };
 
-TEST_F(SampleDataTest, EverySourceLoadsEveryLine) {
+TEST_F(SampleDataTest, EveryDatabaseIsPackedWithEveryRecordOfItsSource) {
   struct Case {
-    const char* file;
-    bool header;
+    unsigned file;
     int records;
-    std::function<int(const std::string&)> read;
+    std::function<int(unsigned)> packed;
   };
   const Case cases[] = {
-      {"QorDb$.cap", false, 43, RecordsRead<CCapacityDB>},  {"QorDb$.jax", true, 52, RecordsRead<CQorCompDB>},
-      {"QorDb$.elf", true, 560, RecordsRead<CCompEffDB>},   {"QorDb$.trf", true, 29, RecordsRead<CTrfDB>},
-      {"QorDb$.err", true, 44, RecordsRead<CErrorDB>},      {"QorDb$.pil", true, 77, RecordsRead<CPowerLimDB>},
-      {"QorDb$.opl", true, 1078, RecordsRead<COptLimDB>},
+      {kCapFile, 43, RecordsPacked<CCapacityDB>},  {kJaxFile, 52, RecordsPacked<CQorCompDB>},
+      {kElfFile, 560, RecordsPacked<CCompEffDB>},  {kTrfFile, 29, RecordsPacked<CTrfDB>},
+      {kErrFile, 44, RecordsPacked<CErrorDB>},     {kPilFile, 77, RecordsPacked<CPowerLimDB>},
+      {kOplFile, 1078, RecordsPacked<COptLimDB>},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(Source(c.file));
     const std::string bytes = TempDir::ReadFile(Source(c.file));
     ASSERT_FALSE(bytes.empty());
-    // Readers cut lines at CR LF only: a lone LF would glue two records together,
-    // and a byte above 127 would not survive the line scrambler of the other forms.
-    EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
-    EXPECT_EQ(std::string::npos, FirstStrayByte(bytes));
-    int lines = 0;
-    for (const std::string& line : Lines(bytes)) lines += line.empty() ? 0 : 1;
-    if (c.header) --lines;
-    EXPECT_EQ(c.records, c.read(Source(c.file)));
-    EXPECT_EQ(c.records, lines) << "every non-empty line after the header is one record";
+    // A byte above 127 would not survive the line scrambler of the text forms,
+    // and the text reader cuts lines at CR LF only.
+    const bool text = c.file == kCapFile;
+    EXPECT_EQ(std::string::npos, FirstStrayByte(bytes, text));
+    int records = 0;
+    if (text) {
+      EXPECT_EQ("\r\n", bytes.substr(bytes.size() - 2));
+      for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++records;
+    } else {
+      const nlohmann::json source = nlohmann::json::parse(bytes);
+      EXPECT_EQ(FileName(c.file).substr(FileName(c.file).rfind('.') + 1), source["kind"]);
+      records = static_cast<int>(source["records"].size());
+    }
+    EXPECT_EQ(c.records, records);
+    EXPECT_EQ(c.records, c.packed(c.file)) << "the database took every record of its source";
   }
 }
 
 TEST_F(SampleDataTest, CapacitorsAreStandardValues) {
   CCapacityDB db;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(db, "QorDb$.cap"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(db, kCapFile));
   const std::set<int> e12 = {10, 12, 15, 18, 22, 27, 33, 39, 47, 56, 68, 82};
   std::set<double> values;
   for (int i = 0; i < db.GetRecCount(); ++i) {
@@ -173,16 +199,18 @@ TEST_F(SampleDataTest, CapacitorsAreStandardValues) {
 
 TEST_F(SampleDataTest, DevicesCoverEveryFamilyAndPackage) {
   CQorCompDB db;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(db, "QorDb$.jax"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(db, kJaxFile));
   std::set<std::pair<int, int>> offered;
   std::map<CString, const CQorCompRec*> firstOfDie;
   for (int i = 0; i < db.GetRecCount(); ++i) {
     const CQorCompRec& d = *db.GetRecord(i);
     SCOPED_TRACE(static_cast<const char*>(d.m_strName));
-    const EPackageType package = PackageOfName(d.m_strName);
+    const EPackageType package = d.GetPackage();
+    EXPECT_EQ(PackageOfName(d.m_strName), package);
     const std::vector<uint32_t> allowed = Members(GetFamilyPackages, d.m_eFamily);
     EXPECT_NE(allowed.end(), std::find(allowed.begin(), allowed.end(), static_cast<uint32_t>(package)));
     EXPECT_EQ(package == ePackagePG, d.IsPPkg() != 0);
+    EXPECT_EQ(package == ePackageR, d.IsRPkg() != 0);
     offered.insert({d.m_eFamily, package});
 
     EXPECT_LT(0.1, d.m_dILimitMin);
@@ -194,16 +222,17 @@ TEST_F(SampleDataTest, DevicesCoverEveryFamilyAndPackage) {
     EXPECT_EQ(d.m_eFamily == eFamilyMivofet2, d.m_dFSDelta > 0.0) << "only family 19 widens its frequency range";
     EXPECT_EQ(700.0, d.m_dBVDSS);
     EXPECT_LT(0.0, d.m_dRScale);
-    EXPECT_EQ(999, d.m_nGID) << "the text form carries no group number";
+    EXPECT_EQ(GroupOfDie(d.m_eFamily, DieOf(d.m_strName)), d.m_nGID);
 
-    // One die behaves alike in every package.
+    // One die behaves alike in every package, and is one group.
     auto die = firstOfDie.emplace(DieOf(d.m_strName), &d).first->second;
+    EXPECT_EQ(die->m_nGID, d.m_nGID);
     EXPECT_EQ(die->m_eFamily, d.m_eFamily);
     EXPECT_EQ(die->m_dILimitMin, d.m_dILimitMin);
     EXPECT_EQ(die->m_dILimitMax, d.m_dILimitMax);
     EXPECT_EQ(die->m_dRScale, d.m_dRScale);
   }
-  // The device text form knows families 14 to 19; DCDC designs pick no device.
+  // Devices are of families 14 to 19; DCDC designs pick no device.
   for (EFamilyType family : Families()) {
     if (family == eFamilyDCDC) continue;
     for (uint32_t package : Members(GetFamilyPackages, family)) {
@@ -212,11 +241,11 @@ TEST_F(SampleDataTest, DevicesCoverEveryFamilyAndPackage) {
   }
 }
 
-TEST_F(SampleDataTest, EfficiencyPointsCoverEveryDie) {
+TEST_F(SampleDataTest, EfficiencyPointsCoverEveryDevice) {
   CQorCompDB devices;
   CCompEffDB points;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(devices, "QorDb$.jax"));
-  ASSERT_NO_FATAL_FAILURE(LoadSource(points, "QorDb$.elf"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(devices, kJaxFile));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(points, kElfFile));
   std::map<CString, int> groupOfDie;
   std::map<int, CString> dieOfGroup;
   std::map<int, std::set<double>> lineVoltages;
@@ -225,7 +254,7 @@ TEST_F(SampleDataTest, EfficiencyPointsCoverEveryDie) {
     SCOPED_TRACE(p.m_nID);
     EXPECT_EQ(p.m_nGID, groupOfDie.emplace(p.m_strName, p.m_nGID).first->second) << "one group per die";
     EXPECT_EQ(p.m_strName, dieOfGroup.emplace(p.m_nGID, p.m_strName).first->second) << "one die per group";
-    EXPECT_NE(999, p.m_nGID) << "a device read from text has group 999 and must not pick up these points";
+    EXPECT_NE(999, p.m_nGID) << "the group of a device that has none";
     lineVoltages[p.m_nGID].insert(p.m_dVACMin);
     EXPECT_LT(0.0, p.m_dPOut);
     EXPECT_LT(60.0, p.m_dEfficiency);
@@ -235,18 +264,21 @@ TEST_F(SampleDataTest, EfficiencyPointsCoverEveryDie) {
         << "the device takes a share of the losses only";
   }
   std::set<CString> dies;
-  for (int i = 0; i < devices.GetRecCount(); ++i) dies.insert(DieOf(devices.GetRecord(i)->m_strName));
-  for (const CString& die : dies) {
-    SCOPED_TRACE(static_cast<const char*>(die));
-    ASSERT_EQ(1u, groupOfDie.count(die));
-    EXPECT_EQ((std::set<double>{85.0, 195.0}), lineVoltages[groupOfDie[die]]) << "universal and 230 V input";
+  for (int i = 0; i < devices.GetRecCount(); ++i) {
+    const CQorCompRec& d = *devices.GetRecord(i);
+    SCOPED_TRACE(static_cast<const char*>(d.m_strName));
+    dies.insert(DieOf(d.m_strName));
+    // The design looks a chosen device's points up by its group.
+    ASSERT_EQ(1u, dieOfGroup.count(d.m_nGID)) << "the device's group has efficiency points";
+    EXPECT_EQ(DieOf(d.m_strName), dieOfGroup[d.m_nGID]);
+    EXPECT_EQ((std::set<double>{85.0, 195.0}), lineVoltages[d.m_nGID]) << "universal and 230 V input";
   }
   EXPECT_EQ(dies.size(), groupOfDie.size()) << "no points for a die no device is cut from";
 }
 
 TEST_F(SampleDataTest, CoresHaveDimensionsAndRegionMarks) {
   CTrfDB db;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(db, "QorDb$.trf"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(db, kTrfFile));
   std::set<std::string> shapes;
   std::set<int> preferredIn;
   for (int i = 0; i < db.GetRecCount(); ++i) {
@@ -291,7 +323,7 @@ bool IsLabel(const std::string& word) { return word.back() == ':' || word.back()
 
 TEST_F(SampleDataTest, MessagesHaveTheSectionsOfTheirKind) {
   CErrorDB db;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(db, "QorDb$.err"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(db, kErrFile));
   enum { kInfo, kWarn, kFail };
   const std::map<int, int> sectionOfKind = {{16, kFail}, {32, kWarn}, {48, kWarn}, {64, kInfo}};
   for (int i = 0; i < db.GetRecCount(); ++i) {
@@ -319,21 +351,15 @@ TEST_F(SampleDataTest, MessagesHaveTheSectionsOfTheirKind) {
 }
 
 TEST_F(SampleDataTest, IntervalsCoverEveryFamilyAndOptimization) {
-  CDWordArray optims;
-  GetOptimList(optims);
-  std::set<int> spellings;
-  for (uint32_t optim : optims.Items()) spellings.insert(TextOptim(optim));
-  ASSERT_EQ(static_cast<size_t>(optims.GetSize()), spellings.size()) << "two digits still tell the types apart";
-
   CPowerLimDB db;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(db, "QorDb$.pil"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(db, kPilFile));
   int covered = 0;
   for (EFamilyType family : Families()) {
     for (uint32_t optim : Members(GetFamilyOptims, family)) {
       SCOPED_TRACE(testing::Message() << family << " " << optim);
       double bound = 0.0;
       int n = 0;
-      while (const CPilRecord* interval = db.Find(family, TextOptim(optim), n + 1)) {
+      while (const CPilRecord* interval = db.Find(family, static_cast<EOptimType>(optim), n + 1)) {
         EXPECT_EQ(bound, interval->m_dPMin) << "interval " << n + 1 << " starts where the last one ended";
         EXPECT_LT(interval->m_dPMin, interval->m_dPMax);
         bound = interval->m_dPMax;
@@ -350,8 +376,8 @@ TEST_F(SampleDataTest, IntervalsCoverEveryFamilyAndOptimization) {
 TEST_F(SampleDataTest, LimitDefinitionsCoverEveryInterval) {
   CPowerLimDB intervals;
   COptLimDB limits;
-  ASSERT_NO_FATAL_FAILURE(LoadSource(intervals, "QorDb$.pil"));
-  ASSERT_NO_FATAL_FAILURE(LoadSource(limits, "QorDb$.opl"));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(intervals, kPilFile));
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(limits, kOplFile));
   std::set<std::string> known;
   for (const SOPLName& entry : g_OPLNames) known.insert(entry.strVarName);
 
@@ -375,6 +401,47 @@ TEST_F(SampleDataTest, LimitDefinitionsCoverEveryInterval) {
   ASSERT_EQ(static_cast<size_t>(intervals.GetRecCount()), namesOfKey.size()) << "every interval has definitions";
   const std::set<std::string>& first = namesOfKey.begin()->second;
   for (const auto& entry : namesOfKey) EXPECT_EQ(first, entry.second) << "the same limits for every interval";
+}
+
+int LimitID(const CString& name) {
+  for (const SOPLName& entry : g_OPLNames) {
+    if (name == entry.strVarName) return entry.iVarID;
+  }
+  return 0;
+}
+
+TEST_F(SampleDataTest, LimitLookUpsFindEveryLimitOfADesign) {
+  ASSERT_EQ(1, LoadPSSDT());
+  COPLTable table;
+  ASSERT_EQ(1, table.LoadOptLimitsTable(Packed(kOplFile).c_str(), Packed(kPilFile).c_str()));
+  COptLimDB limits;
+  ASSERT_NO_FATAL_FAILURE(LoadPacked(limits, kOplFile));
+  int looked = 0;
+  for (EFamilyType family : Families()) {
+    for (uint32_t optim : Members(GetFamilyOptims, family)) {
+      SCOPED_TRACE(testing::Message() << family << " " << optim);
+      CUserRecDB design;
+      ASSERT_TRUE(design.CopyRecords(*GetUdfDB()));
+      design.SetFamily(family);
+      design.SetOptType(static_cast<EOptimType>(optim));
+      ASSERT_EQ(static_cast<int>(optim), design.GetOptType());
+      for (int n = 1; const CPilRecord* interval = table.GetPowerLimDB()->Find(family, design.GetOptType(), n); ++n) {
+        const double mid = (interval->m_dPMin + interval->m_dPMax) / 2;
+        ASSERT_EQ(1, design.SetValue(kTotalOutputPower, mid, 1));
+        double lower = 0.0, upper = 0.0;
+        EXPECT_EQ(1, table.GetPowerInterval(&design, lower, upper)) << mid << " W";
+        for (int i = 0; i < limits.GetRecCount(); ++i) {
+          const COPLRecord& limit = *limits.GetRecord(i);
+          if (limit.GetKey() != interval->GetKey()) continue;
+          const double found = table.GetOptLimitsByName(&design, LimitID(limit.m_strName), -1.0);
+          EXPECT_NE(0.0, found) << limit.m_strName << " at " << mid << " W";
+          EXPECT_EQ(limit.m_dValue2, found) << limit.m_strName << " at " << mid << " W";
+          ++looked;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(limits.GetRecCount(), looked) << "every definition is found through the design it is for";
 }
 
 }  // namespace

@@ -28,7 +28,11 @@ const Variable kVariables[] = {{1, 85, 90},       {2, 265, 250},   {3, 50, 60}, 
 
 void Fill(CUserRecDB& design, bool after) {
   ASSERT_TRUE(design.CopyRecords(LoadedTemplate()));
-  for (const Variable& v : kVariables) ASSERT_EQ(1, design.SetValue(v.id, after ? v.after : v.before, 1)) << v.id;
+  for (const Variable& v : kVariables) {
+    const double value = after ? v.after : v.before;
+    design.SetValue(v.id, value, 1);  // 0 when the template holds the value already
+    ASSERT_EQ(value, design.GetValue(v.id)) << v.id;
+  }
 }
 
 // True when the design holds every value of one side.

@@ -1,14 +1,6 @@
 #include "diagnostics/log_trace.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +9,8 @@
 #include "design/user_rec_db.h"
 #include "framework/fs_exist.h"
 #include "platform/date_time.h"
+#include "platform/filesystem.h"
+#include "platform/folder_handle.h"
 #include "platform/module.h"
 
 namespace {
@@ -39,11 +33,6 @@ bool IsSnapshotName(const std::string& name) {
   return isDigit(pos + 3) && isDigit(pos + 4) && isDigit(pos + 5) && name.compare(pos + 6, 4, ".udf") == 0;
 }
 
-std::string CanonicalPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
 // The snapshot folder of an application folder, held open so that every deletion
 // happens inside it, whatever its path comes to point at meanwhile. A snapshot
 // folder that is itself a link is not opened: nothing outside the application
@@ -51,58 +40,34 @@ std::string CanonicalPath(const std::string& path) {
 class CSnapshotFolder {
  public:
   explicit CSnapshotFolder(const CString& appFolder) {
-    std::string app = CanonicalPath(appFolder.str());
-    if (app.empty()) return;
-    m_path = (app == "/" ? std::string() : app) + "/" + kSnapshotFolder;
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    CString app = CanonicalPath(appFolder);
+    if (app.IsEmpty()) return;
+    m_path = (app == "/" ? CString() : app) + "/" + kSnapshotFolder;
+    m_folder.Open(m_path);
   }
-  ~CSnapshotFolder() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  CSnapshotFolder(const CSnapshotFolder&) = delete;
-  CSnapshotFolder& operator=(const CSnapshotFolder&) = delete;
 
   // Deletes the file a log names when it is a snapshot of this folder.
   void DeleteNamed(const std::string& path) const {
-    if (m_fd < 0) return;
+    if (!m_folder.IsOpen()) return;
     size_t slash = path.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!IsSnapshotName(name) || CanonicalPath(parent) != m_path) return;
-    DeleteRegularFile(name);
+    if (!IsSnapshotName(name) || CanonicalPath(FolderOf(path.c_str())) != m_path) return;
+    // Links and folders stay: unlinking a link would be harmless, but only what
+    // SaveDebug made is ours to remove.
+    m_folder.RemoveRegularFile(name.c_str());
   }
 
   // Deletes the regular files whose names match the snapshot pattern; true when
   // any entry matched it.
   bool DeleteMatching() const {
-    if (m_fd < 0) return false;
-    int listFd = ::dup(m_fd);
-    DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
-    if (listing == nullptr) {
-      if (listFd >= 0) ::close(listFd);
-      return false;
-    }
-    bool matched = false;
-    while (const dirent* entry = ::readdir(listing)) {
-      if (::fnmatch(kSnapshotPattern, entry->d_name, 0) != 0) continue;
-      matched = true;
-      DeleteRegularFile(entry->d_name);
-    }
-    ::closedir(listing);
-    return matched;
+    std::vector<CString> names = m_folder.List(kSnapshotPattern);
+    for (const CString& name : names) m_folder.RemoveRegularFile(name);
+    return !names.empty();
   }
 
  private:
-  // Links and folders stay: unlinking a link would be harmless, but only what
-  // SaveDebug made is ours to remove.
-  void DeleteRegularFile(const std::string& name) const {
-    struct stat st;
-    if (::fstatat(m_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-      ::unlinkat(m_fd, name.c_str(), 0);
-  }
-
-  std::string m_path;
-  int m_fd = -1;
+  CString m_path;
+  CFolderHandle m_folder;
 };
 
 // The lines of a file separated by CR LF, as the trace writes them; false when it
@@ -122,15 +87,12 @@ bool ReadLines(const CString& path, std::vector<std::string>& lines) {
 }
 
 // Saves the design into a new unique file of `folder` named "PSSDT$...". The
-// placeholder made for the name is kept open until the design is written over it,
-// and removed when the write fails.
+// empty file made to claim the name is removed when the write fails.
 int SaveTemporary(CUserRecDB& design, const CString& folder) {
-  std::string path = folder.str() + "/PSSDT$XXXXXX";
-  int fd = ::mkstemp(&path[0]);
-  if (fd < 0) return 0;
-  int written = design.Write(path.c_str());
-  ::close(fd);
-  if (!written) ::unlink(path.c_str());
+  CString path = CreateUniqueFile(folder, "PSSDT$");
+  if (path.IsEmpty()) return 0;
+  int written = design.Write(path);
+  if (!written) RemoveFile(path);
   return written;
 }
 }  // namespace
@@ -182,7 +144,7 @@ int CLogTrace::ResetFile() {
   if (*GetFileName() == '\0') SetFileName(kLogName);
   // The base would delete a bare name in the current folder; the log lives where
   // WriteLine put it.
-  if (::unlink(ResolvePath()) != 0) return SetSysError(0);
+  if (!RemoveFile(ResolvePath())) return SetSysError(0);
   return ClearLastError();
 }
 
@@ -209,7 +171,7 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
     result = SaveTemporary(*m_pDesign, appFolder);
   } else {
     CString folder = appFolder + "/" + kSnapshotFolder;
-    ::mkdir(folder, 0777);  // an existing folder is fine; any other failure fails the write below
+    CreateFolder(folder);  // an existing folder is fine; any other failure fails the write below
     CString path;
     if (!MakeTmpName(path, folder + "/", FormatString("%s%lldtmp", kSnapshotBase, number), "udf")) return 0;
     // A line claiming a snapshot that was not written would make it a success.

@@ -1,6 +1,9 @@
 #include "framework/abstract_db.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "framework/block_cipher.h"
@@ -13,17 +16,24 @@ const char kOlderEfficiencyTitle[] = "JAX Efficiency";
 
 int TwoDigits(const CString& text, int at) { return std::atoi(text.Mid(at, 2)); }
 
+// A decimal number as atoi reads it, held to the int range (atoi itself is
+// undefined beyond it, and a header is anyone's text).
+int64_t ClampedNumber(const char* text) {
+  const long long n = std::strtoll(text, nullptr, 10);
+  return n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : n);
+}
+
 // a.b.c as one number, a missing part counting 0; `a` only when the first point
-// is not the first character.
-int RevisionNumber(const CString& version) {
+// is not the first character. Wide enough for any three parts.
+int64_t RevisionNumber(const CString& version) {
   int first = version.Find('.');
-  int a = first != 0 ? std::atoi(version) : 0;
-  int b = 0, c = 0;
+  int64_t a = first != 0 ? ClampedNumber(version) : 0;
+  int64_t b = 0, c = 0;
   if (first >= 0) {
     CString rest = version.Mid(first + 1);
-    b = std::atoi(rest);
+    b = ClampedNumber(rest);
     int second = rest.Find('.');
-    if (second >= 0) c = std::atoi(rest.Mid(second + 1));
+    if (second >= 0) c = ClampedNumber(rest.Mid(second + 1));
   }
   return a * 10000 + b * 100 + c;
 }
@@ -138,7 +148,7 @@ double IQorAbstractDB::GetUDFRev() const {
   name.TrimRight();
   name = name.Mid(name.ReverseFind('/') + 1);
   if (name.CompareNoCase("PSSDT$.qor") == 0) return 3.0;
-  const int n = RevisionNumber(version);
+  const int64_t n = RevisionNumber(version);
   if (n < 10000) return 0.0;
   if (n < 10015) return 1.0;
   if (n < 20002) return 2.0;
@@ -264,7 +274,7 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
   std::vector<unsigned char> block(static_cast<size_t>(outer.BytesLeft()));
   outer.ReadExact(block.data(), static_cast<unsigned>(block.size()));
   if (m_bEncrypted) DecryptBlock(block.data(), block.size());
-  CMemFile memory(block.data(), block.size());
+  CMemFile memory(std::move(block));
   CArchive ar(&memory, CArchive::load);
   Clear();
   CString title;

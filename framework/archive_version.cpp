@@ -7,11 +7,21 @@ constexpr uint32_t kMarkPattern = 0xBACDCD00u;
 }
 
 CArchiveVersionInfo::CArchiveVersionInfo(CArchive& ar, CObject* object, int version, int lenient)
-    : m_ar(ar), m_nVersion(version), m_bLenient(lenient),
-      m_nKey(HashKey(object ? object->GetRuntimeClassName() : "")) {}
+    : m_ar(ar), m_nVersion(version), m_bLenient(lenient), m_pObject(object) {}
+
+// Hashed only when a word is not the mark pattern: every record of a load makes
+// one of these, and almost every one finds the pattern.
+uint32_t CArchiveVersionInfo::Key() {
+  if (!m_bKeyKnown) {
+    m_nKey = HashKey(m_pObject ? m_pObject->GetRuntimeClassName() : "");
+    m_bKeyKnown = true;
+  }
+  return m_nKey;
+}
 
 void CArchiveVersionInfo::Mark() {
   m_nKey = kMarkPattern;
+  m_bKeyKnown = true;
   m_ar << static_cast<uint32_t>(kMarkPattern | (static_cast<uint32_t>(m_nVersion) & 0xFFu));
 }
 
@@ -21,7 +31,7 @@ int CArchiveVersionInfo::IsMark() {
   uint32_t word = 0;
   m_ar >> word;
   const uint32_t upper = word & ~0xFFu;
-  if (upper == kMarkPattern || upper == m_nKey || m_bLenient) {
+  if (upper == kMarkPattern || upper == Key() || m_bLenient) {
     m_nFoundVer = static_cast<int>(word & 0xFFu);
     return 1;
   }

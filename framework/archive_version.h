@@ -29,9 +29,13 @@ class CArchiveVersionInfo : public CObject {
   static uint32_t HashKey(const char* text);
 
  private:
+  uint32_t Key();
+
   CArchive& m_ar;
   int m_nVersion;
   int m_bLenient;
   int m_nFoundVer = -2;
-  uint32_t m_nKey;
+  CObject* m_pObject;
+  bool m_bKeyKnown = false;
+  uint32_t m_nKey = 0;
 };

@@ -1,53 +1,24 @@
 #include "framework/data_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "framework/fs_exist.h"
+#include "platform/atomic_file.h"
+#include "platform/filesystem.h"
 #include "platform/module.h"
 
 namespace {
 constexpr size_t kMaxName = 259;
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
+void WriteAll(CFile& file, const std::string& bytes) {
+  constexpr size_t kPiece = 1u << 30;  // CFile counts in unsigned
+  for (size_t done = 0; done < bytes.size();) {
+    size_t n = std::min(kPiece, bytes.size() - done);
+    file.Write(bytes.data() + done, static_cast<unsigned>(n));
+    done += n;
   }
-  return true;
-}
-
-// Permissions for a new file: those of the file it replaces, else 0666 less umask.
-mode_t ModeFor(const std::string& target) {
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Writing through a link writes the file it points to.
-std::string FollowLink(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), resolved)) return resolved;
-  return path;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 }  // namespace
 
@@ -80,57 +51,56 @@ CString CQorDataFile::ResolvePath() const {
   return GetApplicationFolder() + "/" + m_szFileName.c_str();
 }
 
-int CQorDataFile::OpenFile(int flags, int mode) {
-  m_fd = ::open(ResolvePath(), flags | O_CLOEXEC, mode);
-  return m_fd >= 0 ? 1 : SetSysError(0);
+int CQorDataFile::Fail(int osError) {
+  errno = osError;
+  return SetSysError(0);
+}
+
+CFile* CQorDataFile::OpenedFile() {
+  if (m_pending) return &m_pending->File();
+  return m_file.IsOpen() ? &m_file : nullptr;
+}
+
+int CQorDataFile::OpenFile(unsigned flags) {
+  CFileException error(0, nullptr);
+  return m_file.Open(ResolvePath(), flags, &error) ? 1 : Fail(error.m_lOsError);
 }
 
 int CQorDataFile::OpenFileRead() {
   CloseFile();
-  if (!OpenFile(O_RDONLY, 0)) return 0;
-  struct stat st;
-  if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) errno = EISDIR;
-    SetSysError(0);
+  if (!OpenFile(CFile::modeRead)) return 0;
+  m_content.clear();
+  try {
+    char chunk[65536];
+    while (unsigned n = m_file.Read(chunk, sizeof chunk)) m_content.append(chunk, n);
+  } catch (CFileException& e) {
+    Fail(e.m_lOsError);
     CloseFile();
     return 0;
   }
-  m_content.clear();
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      SetSysError(0);
-      CloseFile();
-      return 0;
-    }
-    m_content.append(chunk, static_cast<size_t>(n));
+  // Positions count from the start, as before the read; a pipe has none to go back to.
+  try {
+    m_file.SeekToBegin();
+  } catch (CFileException&) {
   }
-  m_size = static_cast<uint32_t>(m_content.size());
   m_cursor = 0;
   m_hasContent = true;
-  ::lseek(m_fd, 0, SEEK_SET);
   return ClearLastError();
 }
 
 int CQorDataFile::OpenFileWrite() {
   CloseFile();
-  m_targetPath = FollowLink(ResolvePath().str());
-  std::string pattern = FolderOf(m_targetPath) + "/.qortmpXXXXXX";
-  m_fd = ::mkstemp(&pattern[0]);
-  if (m_fd < 0) return SetSysError(0);
-  ::fchmod(m_fd, ModeFor(m_targetPath));
-  m_tmpPath = pattern;
-  m_writing = true;
-  m_writeFailed = false;
+  auto pending = std::make_unique<CAtomicFile>();
+  CFileException error(0, nullptr);
+  if (!pending->Open(ResolvePath(), &error)) return Fail(error.m_lOsError);
+  m_pending = std::move(pending);
+  m_writeError = 0;
   return ClearLastError();
 }
 
 int CQorDataFile::OpenFileAppend() {
   CloseFile();
-  if (!OpenFile(O_WRONLY | O_CREAT, 0666)) return 0;
+  if (!OpenFile(CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate)) return 0;
   return SeekBottom();
 }
 
@@ -143,23 +113,19 @@ void CQorDataFile::Release() {
 
 int CQorDataFile::CloseFile() {
   Release();
-  if (m_fd < 0) return 1;
-  int result = 1;
-  if (m_writing) {
-    bool ok = !m_writeFailed && ::fsync(m_fd) == 0;
-    ok = (::close(m_fd) == 0) && ok;
-    if (ok && ::rename(m_tmpPath.c_str(), m_targetPath.c_str()) == 0) {
-      m_tmpPath.clear();
-    } else {
-      result = SetSysError(0);
-      ::unlink(m_tmpPath.c_str());
-    }
-    m_writing = false;
-  } else {
-    ::close(m_fd);
+  if (m_pending) {
+    // Going out of scope uncommitted removes the temporary file.
+    std::unique_ptr<CAtomicFile> pending = std::move(m_pending);
+    if (m_writeError != 0) return Fail(m_writeError);
+    CFileException error(0, nullptr);
+    return pending->Commit(&error) ? 1 : Fail(error.m_lOsError);
   }
-  m_fd = -1;
-  return result;
+  // Every line reached the file as it was written: a failing close loses nothing.
+  try {
+    m_file.Close();
+  } catch (CFileException&) {
+  }
+  return 1;
 }
 
 int CQorDataFile::ReadString(CString& line) {
@@ -188,45 +154,51 @@ int CQorDataFile::WriteString(const char* text, int quote) {
   if (text) out += text;
   if (quote) out += '"';
   out += "\r\n";
-  if (m_fd < 0 && !OpenFileWrite()) return 0;
-  if (!WriteAll(m_fd, out.data(), out.size())) {
-    m_writeFailed = true;
-    return SetSysError(0);
+  if (OpenedFile() == nullptr && !OpenFileWrite()) return 0;
+  try {
+    CFile& file = *OpenedFile();
+    WriteAll(file, out);
+    // Each line goes out at once, so that a failure is reported for its own line.
+    file.Flush();
+  } catch (CFileException& e) {
+    if (m_pending) m_writeError = e.m_lOsError;
+    return Fail(e.m_lOsError);
   }
   return ClearLastError();
 }
 
-int CQorDataFile::SeekTop() {
-  if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) < 0) return SetSysError(0);
+int CQorDataFile::Seek(int64_t offset, CFile::SeekPosition from, bool remember) {
+  CFile* file = OpenedFile();
+  if (file == nullptr) return Fail(EBADF);
+  try {
+    uint64_t position = file->Seek(offset, from);
+    if (remember) m_savedPos = static_cast<uint32_t>(position);
+  } catch (CFileException& e) {
+    return Fail(e.m_lOsError);
+  }
   return 1;
 }
 
-int CQorDataFile::SaveFilePos() {
-  off_t pos = m_fd < 0 ? -1 : ::lseek(m_fd, 0, SEEK_CUR);
-  if (pos < 0) return SetSysError(0);
-  m_savedPos = static_cast<uint32_t>(pos);
-  return 1;
-}
+int CQorDataFile::SeekTop() { return Seek(0, CFile::begin, false); }
 
-int CQorDataFile::RestoreFilePos() {
-  if (m_fd < 0 || ::lseek(m_fd, m_savedPos, SEEK_SET) < 0) return SetSysError(0);
-  return SaveFilePos();
-}
+int CQorDataFile::SaveFilePos() { return Seek(0, CFile::current, true); }
 
-int CQorDataFile::SeekBottom() {
-  if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_END) < 0) return SetSysError(0);
-  return SaveFilePos();
-}
+int CQorDataFile::RestoreFilePos() { return Seek(m_savedPos, CFile::begin, true); }
+
+int CQorDataFile::SeekBottom() { return Seek(0, CFile::end, true); }
 
 uint32_t CQorDataFile::GetFileSize() {
-  struct stat st;
-  if (m_fd < 0 || ::fstat(m_fd, &st) != 0) return 0;
-  return static_cast<uint32_t>(st.st_size);
+  CFile* file = OpenedFile();
+  try {
+    return file != nullptr ? static_cast<uint32_t>(file->GetLength()) : 0;
+  } catch (CFileException&) {
+    return 0;
+  }
 }
 
 int CQorDataFile::DeleteFile() {
   CloseFile();
-  if (::unlink(m_szFileName.c_str()) != 0) return SetSysError(0);
+  if (!RemoveFile(m_szFileName.c_str())) return SetSysError(0);
   return ClearLastError();
 }
 

@@ -12,9 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/last_error.h"
+#include "platform/file.h"
+
+class CAtomicFile;
 
 class CQorDataFile : public ILastError {
  public:
@@ -60,19 +64,24 @@ class CQorDataFile : public ILastError {
   CString ResolvePath() const;
 
  protected:
-  int OpenFile(int flags, int mode);
+  // Opens the resolved path with CFile's flags (access, sharing, creation) for
+  // reading or appending; 0 with code 81 when it cannot.
+  int OpenFile(unsigned flags);
 
  private:
+  // The file open for reading, appending or a pending write; null when none is.
+  CFile* OpenedFile();
+  // Seeks the open file; with `remember`, keeps the position it arrives at.
+  int Seek(int64_t offset, CFile::SeekPosition from, bool remember);
+  // Code 81 and the system's text for `osError`; returns 0.
+  int Fail(int osError);
   void Release();
-  int m_fd = -1;
-  bool m_writing = false;
-  bool m_writeFailed = false;
+  CFile m_file;                            // open for reading or appending
+  std::unique_ptr<CAtomicFile> m_pending;  // open for an all-or-nothing write
+  int m_writeError = 0;                    // errno of a failed write; nothing is committed
   uint32_t m_savedPos = 0;
-  uint32_t m_size = 0;
   std::string m_szFileName;
   std::string m_content;  // whole file while open for reading
   size_t m_cursor = 0;
   bool m_hasContent = false;
-  std::string m_tmpPath;  // temporary file of a pending all-or-nothing write
-  std::string m_targetPath;
 };

@@ -95,7 +95,8 @@ TEST(CompareDatabasesHostileTest, EveryRowGivesItsResult) {
     dir.Write("second.txt", row.second);
     for (int deciphered : {0, 1}) {
       testing::internal::CaptureStdout();
-      EXPECT_EQ(row.result, CompareDatabases(dir.File("first.txt").c_str(), dir.File("second.txt").c_str(), deciphered));
+      EXPECT_EQ(row.result,
+                CompareDatabases(dir.File("first.txt").c_str(), dir.File("second.txt").c_str(), deciphered));
       EXPECT_EQ(row.reports, !testing::internal::GetCapturedStdout().empty());
     }
   }

@@ -1,38 +1,25 @@
 #include "framework/fs_exist.h"
 
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/filesystem.h"
 
 namespace {
-bool Stat(const char* path, struct stat& st) { return path != nullptr && *path != '\0' && ::stat(path, &st) == 0; }
-
-bool IsSpecial(const struct stat& st) { return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode); }
-
 const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "COM1", "COM2", "COM3",
                                     "COM4", "COM5", "COM6", "COM7",   "COM8", "COM9", "LPT1", "LPT2",
                                     "LPT3", "LPT4", "LPT5", "LPT6",   "LPT7", "LPT8", "LPT9"};
 }  // namespace
 
 bool CQorFSExist::FileExists(const char* path) {
-  struct stat st;
-  return Stat(path, st) && !S_ISDIR(st.st_mode);
+  PathKind kind = GetPathKind(path);
+  return kind != PathKind::missing && kind != PathKind::directory;
 }
 
-bool CQorFSExist::DirExists(const char* path) {
-  struct stat st;
-  return Stat(path, st) && S_ISDIR(st.st_mode);
-}
+bool CQorFSExist::DirExists(const char* path) { return GetPathKind(path) == PathKind::directory; }
 
-bool CQorFSExist::IsSystemFile(const char* path) {
-  struct stat st;
-  return Stat(path, st) && IsSpecial(st);
-}
+bool CQorFSExist::IsSystemFile(const char* path) { return GetPathKind(path) == PathKind::other; }
 
-bool CQorFSExist::IsReadOnly(const char* path) {
-  struct stat st;
-  return Stat(path, st) && ::access(path, W_OK) != 0;
-}
+bool CQorFSExist::IsReadOnly(const char* path) { return GetPathKind(path) != PathKind::missing && !IsWritable(path); }
 
 bool CQorFSExist::IsDeviceName(const char* name) {
   if (name == nullptr || *name == '\0') return false;
@@ -45,8 +32,7 @@ bool CQorFSExist::IsDeviceName(const char* name) {
 bool CQorFSExist::IsValidName(const char* name) {
   if (name == nullptr || *name == '\0') return false;
   if (std::strpbrk(name, "<>:\"/\\|*?") != nullptr) return false;
-  struct stat st;
-  return !(Stat(name, st) && IsSpecial(st));
+  return GetPathKind(name) != PathKind::other;
 }
 
 bool CQorFSExist::CheckBackslash(const char* path) {

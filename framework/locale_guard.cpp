@@ -1,23 +1,23 @@
 #include "framework/locale_guard.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/locale.h"
 
 CQorLocale::~CQorLocale() { RestoreLocale(); }
 
 int CQorLocale::GetLocaleType(const char* name) { return CompareNoCase(name, "C") == 0 ? eLocaleC : eLocaleUser; }
 
-int CQorLocale::SetCLocale() { return GetLocaleType(std::setlocale(LC_ALL, "C")); }
+int CQorLocale::SetCLocale() { return GetLocaleType(SetProcessLocale("C")); }
 
 int CQorLocale::SetUserLocale() {
-  std::setlocale(LC_ALL, "C");
-  const char* name = std::setlocale(LC_ALL, "");
-  return GetLocaleType(name ? name : "C");
+  SetProcessLocale("C");
+  return GetLocaleType(SetProcessLocale(""));
 }
 
-void CQorLocale::RestoreLocale() { std::setlocale(LC_ALL, m_eType == eLocaleC ? "" : "C"); }
+void CQorLocale::RestoreLocale() { SetProcessLocale(m_eType == eLocaleC ? "" : "C"); }
 
 CString CQorLocale::DoubleToString(double value, int decimals) {
   CString format = FormatString("%%.%df", decimals);

@@ -18,6 +18,7 @@ class CRecordMap {
   bool Empty() const { return m_records.empty(); }
 
   Record* Find(const Key& key) const {
+    if (Beyond(key)) return nullptr;
     auto it = m_records.find(key);
     return it == m_records.end() ? nullptr : it->second.get();
   }
@@ -36,7 +37,9 @@ class CRecordMap {
   // REQUIRES: `key` is absent.
   Record* Insert(const Key& key, std::unique_ptr<Record> record) {
     Record* stored = record.get();
-    m_records.emplace(key, std::move(record));
+    // Files hold their records in key order: with the end as hint, appending
+    // costs no walk down the tree (a wrong hint only costs the walk).
+    m_records.emplace_hint(m_records.end(), key, std::move(record));
     m_ordered.clear();
     return stored;
   }
@@ -62,6 +65,9 @@ class CRecordMap {
   typename std::map<Key, std::unique_ptr<Record>>::const_iterator end() const { return m_records.end(); }
 
  private:
+  // True when `key` lies after every key held (or nothing is held).
+  bool Beyond(const Key& key) const { return m_records.empty() || m_records.rbegin()->first < key; }
+
   std::map<Key, std::unique_ptr<Record>> m_records;
   mutable std::vector<Record*> m_ordered;
 };
@@ -70,7 +76,8 @@ class CRecordMap {
 template <typename Key = int>
 class CNameIndex {
  public:
-  void Add(const char* name, const Key& key) { m_keys.emplace(Fold(name), key); }
+  // Names added in order go straight to the end, without a walk down the tree.
+  void Add(const char* name, const Key& key) { m_keys.emplace_hint(m_keys.end(), Fold(name), key); }
 
   void Remove(const char* name, const Key& key) {
     auto range = m_keys.equal_range(Fold(name));

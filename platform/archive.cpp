@@ -50,10 +50,7 @@ void CArchive::ReadExact(void* buffer, unsigned count) {
   if (Read(buffer, count) != count) throw CArchiveException(CArchiveException::endOfFile);
 }
 
-uint64_t CArchive::BytesLeft() const {
-  uint64_t length = m_file->GetLength(), position = m_file->GetPosition();
-  return position < length ? length - position : 0;
-}
+uint64_t CArchive::BytesLeft() const { return m_file->GetBytesLeft(); }
 
 CArchive& CArchive::operator<<(uint8_t v) { PutLE(*this, v); return *this; }
 CArchive& CArchive::operator<<(uint16_t v) { PutLE(*this, v); return *this; }
@@ -107,13 +104,7 @@ CArchive& CArchive::operator>>(CString& s) {
 bool CArchive::ReadString(CString& line) {
   RequireLoading();
   std::string out;
-  char ch;
-  bool any = false;
-  while (m_file->Read(&ch, 1) == 1) {
-    any = true;
-    if (ch == '\n') break;
-    out += ch;
-  }
+  const bool any = m_file->ReadToDelimiter('\n', out);
   if (!out.empty() && out.back() == '\r') out.pop_back();
   line = CString(std::move(out));
   return any;

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/exceptions.h"
 
@@ -33,19 +35,33 @@ bool CFile::Open(const char* fileName, unsigned flags, CFileException* error) {
     return false;
   }
   const bool createIfMissing = (flags & modeCreate) && (flags & modeNoTruncate);
-  m_file = std::fopen(fileName, StdioMode(flags));
-  if (m_file == nullptr && createIfMissing && errno == ENOENT) m_file = std::fopen(fileName, "w+b");
+  if (createIfMissing) {
+    // One open that creates without truncating: a file another process creates in
+    // between is never emptied.
+    const int access = (flags & (modeWrite | modeReadWrite)) == modeWrite ? O_WRONLY : O_RDWR;
+    const int fd = ::open(fileName, access | O_CREAT | O_CLOEXEC, 0666);
+    m_file = fd < 0 ? nullptr : ::fdopen(fd, access == O_WRONLY ? "wb" : "r+b");
+    if (fd >= 0 && m_file == nullptr) ::close(fd);
+  } else {
+    m_file = std::fopen(fileName, StdioMode(flags));
+  }
   if (m_file == nullptr) {
     if (error) *error = CFileException(errno, fileName);
     return false;
   }
   struct stat st;
-  if (fstat(fileno(m_file), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool statted = fstat(fileno(m_file), &st) == 0;
+  if (statted && S_ISDIR(st.st_mode)) {
     std::fclose(m_file);
     m_file = nullptr;
     if (error) *error = CFileException(EISDIR, fileName);
     return false;
   }
+  // Archives ask for the bytes left before every string they read: the length a
+  // file had when opened for reading only serves them, and a position the C
+  // library has once sought to answers without a system call.
+  m_readOnlyLength = statted && (flags & (modeWrite | modeReadWrite)) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+  fseeko(m_file, 0, SEEK_CUR);
   return true;
 }
 
@@ -53,6 +69,8 @@ void CFile::Close() {
   if (m_file == nullptr) return;
   std::FILE* f = m_file;
   m_file = nullptr;
+  m_unflushed = false;
+  m_readOnlyLength = -1;
   if (std::fclose(f) != 0) Fail(errno);
 }
 
@@ -65,8 +83,26 @@ unsigned CFile::Read(void* buffer, unsigned count) {
   return static_cast<unsigned>(got);
 }
 
+bool CFile::ReadToDelimiter(char delimiter, std::string& text) {
+  if (m_file == nullptr) Fail(EBADF);
+  // One lock for the whole line instead of one call into the C library per byte.
+  bool any = false;
+  flockfile(m_file);
+  int c;
+  while ((c = getc_unlocked(m_file)) != EOF) {
+    any = true;
+    if (static_cast<char>(c) == delimiter) break;
+    text += static_cast<char>(c);
+  }
+  const bool failed = c == EOF && std::ferror(m_file);
+  funlockfile(m_file);
+  if (failed) Fail(errno ? errno : EIO);
+  return any;
+}
+
 void CFile::Write(const void* buffer, unsigned count) {
   if (m_file == nullptr) Fail(EBADF);
+  m_unflushed = true;
   if (count != 0 && std::fwrite(buffer, 1, count, m_file) != count) Fail(errno ? errno : EIO);
 }
 
@@ -85,10 +121,19 @@ uint64_t CFile::GetPosition() const {
 
 uint64_t CFile::GetLength() const {
   if (m_file == nullptr) Fail(EBADF);
-  std::fflush(m_file);
+  // Written bytes count once they reach the system. Flushing a stream that is
+  // being read would instead drop its buffer and cost a system read per field.
+  if (m_unflushed) std::fflush(m_file);
+  m_unflushed = false;
   struct stat st;
   if (fstat(fileno(m_file), &st) != 0) Fail(errno);
   return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t CFile::GetBytesLeft() const {
+  const uint64_t length = m_readOnlyLength >= 0 ? static_cast<uint64_t>(m_readOnlyLength) : GetLength();
+  const uint64_t position = GetPosition();
+  return position < length ? length - position : 0;
 }
 
 void CFile::Flush() {
@@ -103,6 +148,17 @@ unsigned CMemFile::Read(void* buffer, unsigned count) {
   if (n) std::memcpy(buffer, m_data.data() + m_pos, n);
   m_pos += n;
   return static_cast<unsigned>(n);
+}
+
+bool CMemFile::ReadToDelimiter(char delimiter, std::string& text) {
+  if (m_pos >= m_data.size()) return false;
+  const unsigned char* from = m_data.data() + m_pos;
+  const size_t left = m_data.size() - m_pos;
+  const void* found = std::memchr(from, static_cast<unsigned char>(delimiter), left);
+  const size_t length = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - from) : left;
+  text.append(reinterpret_cast<const char*>(from), length);
+  m_pos += found ? length + 1 : length;
+  return true;
 }
 
 void CMemFile::Write(const void* buffer, unsigned count) {

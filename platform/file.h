@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -43,18 +45,27 @@ class CFile {
   virtual bool IsOpen() const { return m_file != nullptr; }
 
   virtual unsigned Read(void* buffer, unsigned count);
+  // Reads up to and including the next `delimiter` (or to the end) and appends
+  // what came before it to `text`. False when no byte was left to read.
+  virtual bool ReadToDelimiter(char delimiter, std::string& text);
   virtual void Write(const void* buffer, unsigned count);
   virtual uint64_t Seek(int64_t offset, SeekPosition from);
   uint64_t SeekToBegin() { return Seek(0, begin); }
   uint64_t SeekToEnd() { return Seek(0, end); }
   virtual uint64_t GetPosition() const;
   virtual uint64_t GetLength() const;
+  // Bytes between the position and the end. The end of a file opened for reading
+  // only is where it was at opening: archives ask before every string they read,
+  // and asking the system each time would cost more than the reading.
+  uint64_t GetBytesLeft() const;
   virtual void Flush();
   const CString& GetFilePath() const { return m_path; }
 
  private:
   [[noreturn]] void Fail(int osError) const;
   std::FILE* m_file = nullptr;
+  mutable bool m_unflushed = false;  // written since the last GetLength
+  int64_t m_readOnlyLength = -1;     // the length at opening of a file opened to read only
   CString m_path;
 };
 
@@ -64,10 +75,13 @@ class CMemFile : public CFile {
   explicit CMemFile(unsigned growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
   // A file over a copy of the given bytes, positioned at the start.
   CMemFile(const unsigned char* data, size_t size);
+  // A file over these bytes, taken over without a copy, positioned at the start.
+  explicit CMemFile(std::vector<unsigned char>&& data) : m_data(std::move(data)) {}
 
   void Close() override {}
   bool IsOpen() const override { return true; }
   unsigned Read(void* buffer, unsigned count) override;
+  bool ReadToDelimiter(char delimiter, std::string& text) override;
   void Write(const void* buffer, unsigned count) override;
   uint64_t Seek(int64_t offset, SeekPosition from) override;
   uint64_t GetPosition() const override { return m_pos; }

@@ -57,8 +57,10 @@ std::string CoreLine(const char* coreType) {
 
 std::vector<Row> Rows() {
   const std::string core = CoreLine("EE25 custom");
+  // A count of ten thousand over the same core: the load reads no more than five
+  // entries, so five are all a store needs to hold to show it.
   std::vector<Value> tenThousand = {Number("CustomTransCount", 10000)};
-  for (int i = 0; i < 10000; ++i) tenThousand.push_back(Text("CustomTrans_" + std::to_string(i), core));
+  for (int i = 0; i < 5; ++i) tenThousand.push_back(Text("CustomTrans_" + std::to_string(i), core));
   return {
       {"empty section", {}, kDefaults},
       {"values the preferences do not know", {Text("Unknown", "1"), Number("Other", 7)}, kDefaults},
@@ -76,11 +78,14 @@ std::vector<Row> Rows() {
        {1, 0, 1.5, 0}},
       {"bytes of 128 and above are no number", {Number("NonMarginFlag", 0), Text("DefaultMargin", "\xE9\xFC")},
        {1, 0, 3.0, 0}},
-      {"a margin text of a megabyte", {Number("NonMarginFlag", 0), Text("DefaultMargin", "2." + std::string(1 << 20, '0'))},
+      {"a margin text of a megabyte (the most a value holds)",
+       {Number("NonMarginFlag", 0), Text("DefaultMargin", "2." + std::string(kRegMaxValueSize - 2, '0'))},
        {1, 0, 2.0, 0}},
-      {"a count of custom cores beyond the five kept", {Number("CustomTransCount", 0xFFFFFFFF), Text("CustomTrans_0", core)},
+      {"a count of custom cores beyond the five kept",
+       {Number("CustomTransCount", 0xFFFFFFFF), Text("CustomTrans_0", core)},
        {1, 0, 3.0, 1}},
-      {"a custom core cut short is dropped", {Number("CustomTransCount", 1), Text("CustomTrans_0", core.substr(0, 100))},
+      {"a custom core cut short is dropped",
+       {Number("CustomTransCount", 1), Text("CustomTrans_0", core.substr(0, 100))},
        kDefaults},
       {"a custom core with bytes of 128 and above",
        {Number("CustomTransCount", 1), Text("CustomTrans_0", "990\xE9\xFC" + core.substr(5))}, {1, 0, 3.0, 1}},

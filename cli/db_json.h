@@ -1,0 +1,38 @@
+// The JSON source form of a database: the document `qordata db dump FILE
+// --format json` writes, read back record by record. Unlike the text forms it
+// carries every field of every record (the device group and package, the full
+// optimization type of limits and intervals), so a database packed from it
+// holds exactly what was dumped.
+//
+// The document is an object whose "records" member lists the records (its
+// "kind" member, when present, must name the file's kind; "file", "form" and
+// any other member are ignored), or the bare list. Each record is an object
+// with every field of its kind under the names dump uses, and no other member.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cli/db_kind.h"
+
+// True when `bytes` begin, after blanks (space, tab, CR, LF), with '{' or '['
+// and hold no control byte but those blanks: JSON text holds none, while a
+// binary block, enciphered or not, always does.
+bool LooksLikeJson(const std::string& bytes);
+
+// The kind a JSON source names in its "kind" member; null when the file is not
+// JSON or names none, or no known one.
+const DbKind* KindOfJsonSource(const std::string& path);
+
+// Called for a record the database refused, right after the refusal, with its
+// position in the list (from 1); the database's last error says why.
+using RefusalVisitor = std::function<void(int position, const IQorAbstractRecord& record)>;
+
+// Makes a record of the kind from each entry of the JSON source at `path`, sets
+// every field, and adds it to `db` with kind.add (the typed AddRecord(record,
+// 1)), in the order of the list; a refused record is reported to `refused` and
+// the rest still added. InputError naming the file, and the record and field
+// where one is at fault, when the file is not JSON, names another kind, or a
+// record lacks a field, has a member its kind does not know, or holds a value
+// its field does not take.
+void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const std::string& path, const RefusalVisitor& refused);

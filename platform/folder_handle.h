@@ -1,0 +1,34 @@
+// A folder held open by handle, so that what is listed and removed inside it
+// happens in that very folder, whatever its path comes to name meanwhile (another
+// folder moved in, a link put in its place).
+#pragma once
+
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CFolderHandle {
+ public:
+  CFolderHandle() = default;
+  ~CFolderHandle();
+  CFolderHandle(const CFolderHandle&) = delete;
+  CFolderHandle& operator=(const CFolderHandle&) = delete;
+
+  // Opens the folder `path` names; false (errno set) when it is missing, not a
+  // folder, or a link, which is never followed.
+  bool Open(const char* path);
+  bool IsOpen() const { return m_fd >= 0; }
+
+  // The names of the folder's entries that match the shell pattern `pattern`
+  // ('*', '?', "[...]"; a leading point is matched like any character), in no
+  // particular order, without "." and "..". Empty when not open.
+  std::vector<CString> List(const char* pattern) const;
+
+  // Removes the entry `name` directly inside the folder when it is a regular file;
+  // a link of that name is neither followed nor removed. False when nothing was
+  // removed, and always for a name that holds a '/'.
+  bool RemoveRegularFile(const char* name) const;
+
+ private:
+  int m_fd = -1;
+};
