@@ -72,8 +72,11 @@ void FromJson(const Json& value, CString& out) {
 // A field read from and written to a member of the record class R.
 template <class R, class Owner, class T>
 RecordField Field(const char* name, T Owner::*member) {
-  return {name, [member](const IQorAbstractRecord& record) { return ToJson(static_cast<const R&>(record).*member); },
-          [member](IQorAbstractRecord& record, const Json& value) { FromJson(value, static_cast<R&>(record).*member); }};
+  return {name,
+          [member](const IQorAbstractRecord& record) { return ToJson(static_cast<const R&>(record).*member); },
+          [member](IQorAbstractRecord& record, const Json& value) {
+            FromJson(value, static_cast<R&>(record).*member);
+          }};
 }
 
 // The databases' positional walk: GetFirstRecord sets pos to 1, GetNextRecord

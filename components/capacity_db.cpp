@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 
 #include "framework/locale_guard.h"
 #include "platform/archive.h"
@@ -70,12 +69,15 @@ int CCapacityDB::Write(CArchive& ar) {
 
 IQorAbstractRecord* CCapacityDB::GetRecord(unsigned int index) {
   if (index >= m_values.size()) return nullptr;
-  return new CCapacityRecord(*std::next(m_values.begin(), index));
+  if (m_ordered.size() != m_values.size()) m_ordered.assign(m_values.begin(), m_values.end());
+  return new CCapacityRecord(m_ordered[index]);
 }
 
 int CCapacityDB::AddRecord(CCapacityRecord* r, int) {
   if (r == nullptr) return 0;
-  return m_values.insert(r->m_dValue).second ? 1 : 0;
+  if (!m_values.insert(r->m_dValue).second) return 0;
+  m_ordered.clear();
+  return 1;
 }
 
 int CCapacityDB::UpdateRecord(CCapacityRecord* oldRecord, CCapacityRecord* newRecord) {
@@ -86,6 +88,7 @@ int CCapacityDB::UpdateRecord(CCapacityRecord* oldRecord, CCapacityRecord* newRe
   }
   m_values.erase(oldRecord->m_dValue);
   m_values.insert(newRecord->m_dValue);
+  m_ordered.clear();
   return 1;
 }
 
@@ -94,6 +97,7 @@ int CCapacityDB::DeleteRecord(CCapacityRecord* r) {
   if (m_values.erase(r->m_dValue) == 0) {
     return SetLastError(76, FormatString("Requested record \"%g\" was not found in DB.", r->m_dValue));
   }
+  m_ordered.clear();
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "framework/abstract_db.h"
 
@@ -41,7 +42,10 @@ class CCapacityDB : public IQorAbstractDB {
   int GetRecCount() override { return static_cast<int>(m_values.size()); }
   // A new record the caller owns and deletes; null when out of range.
   IQorAbstractRecord* GetRecord(unsigned int index) override;
-  void Clear() override { m_values.clear(); }
+  void Clear() override {
+    m_values.clear();
+    m_ordered.clear();
+  }
   // Each line must be one number in the C library locale in force; others are
   // skipped. A null name reads the default file.
   int Read(const char* fileName) override;
@@ -62,4 +66,7 @@ class CCapacityDB : public IQorAbstractDB {
  private:
   static CString FormatValue(double value);
   std::set<double> m_values;
+  // The values in order, for GetRecord's positions; emptied by every change and
+  // rebuilt on the next call, so that a walk by position costs no more than the set.
+  std::vector<double> m_ordered;
 };

@@ -62,7 +62,9 @@ std::string Source(unsigned fileNameString) {
   return SourceDir() + "/" + name + (fileNameString == kCapFile ? "" : ".json");
 }
 
-std::string Packed(unsigned fileNameString) { return std::string(QORDATA_SAMPLE_FOLDER) + "/" + FileName(fileNameString); }
+std::string Packed(unsigned fileNameString) {
+  return std::string(QORDATA_SAMPLE_FOLDER) + "/" + FileName(fileNameString);
+}
 
 // The position of the first byte above 127 or, when lines must end in CR LF,
 // of the first line feed without its carriage return; npos when there is none.

@@ -1,7 +1,6 @@
 #include "design/user_rec_db.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "components/comp_db.h"
 #include "framework/accessors.h"
@@ -145,6 +144,7 @@ std::unique_ptr<CUDFRecord> CUserRecDB::Remove(uint32_t id) {
   if (it == m_records.end()) return nullptr;
   std::unique_ptr<CUDFRecord> record = std::move(it->second);
   m_records.erase(it);
+  m_byPosition.clear();
   Unindex(record.get());
   return record;
 }
@@ -162,6 +162,7 @@ int CUserRecDB::AddRecord(CUDFRecord* record, int check) {
   std::unique_ptr<CUDFRecord> replaced = Remove(record->m_nID);
   if (replaced.get() == record) replaced.release();
   m_records[record->m_nID].reset(record);
+  m_byPosition.clear();
   Index(record);
   return 1;
 }
@@ -182,6 +183,7 @@ int CUserRecDB::UpdateRecord(CUDFRecord* existing, CUDFRecord* data, int sameIdA
   record->CopyData(*data);
   const uint32_t id = record->m_nID;
   m_records[id] = std::move(record);
+  m_byPosition.clear();
   Index(m_records[id].get());
   return ClearLastError();
 }
@@ -216,13 +218,18 @@ int CUserRecDB::GetNewRecordID() { return m_records.empty() ? 0 : static_cast<in
 
 IQorAbstractRecord* CUserRecDB::GetRecord(unsigned int index) {
   if (index >= m_records.size()) return nullptr;
-  return std::next(m_records.begin(), index)->second.get();
+  if (m_byPosition.size() != m_records.size()) {
+    m_byPosition.clear();
+    for (const auto& entry : m_records) m_byPosition.push_back(entry.second.get());
+  }
+  return m_byPosition[index];
 }
 
 void CUserRecDB::Clear() {
   m_byName.clear();
   m_foldedNames.Clear();
   m_records.clear();
+  m_byPosition.clear();
 }
 
 bool CUserRecDB::CopyRecords(const CUserRecDB& source) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/trf_db.h"
 #include "design/udf_record.h"
@@ -219,6 +220,9 @@ class CUserRecDB : public IQorAbstractDB {
   int m_bSIUnits = 0;
   std::map<std::string, CUDFRecord*> m_byName;
   std::map<uint32_t, std::unique_ptr<CUDFRecord>> m_records;
+  // The records in ID order, for GetRecord's positions; emptied by every change to
+  // m_records and rebuilt on the next call, so that a walk by position stays linear.
+  std::vector<CUDFRecord*> m_byPosition;
   CNameIndex<uint32_t> m_foldedNames;
   EInvtType m_eINVType = eInvtUniversal;
   EOptimType m_eOptType = eOptimNone;

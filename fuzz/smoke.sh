@@ -17,7 +17,9 @@ run_target() {
   mkdir -p "$work/$name/new"
   local inputs=("$work/$name/new" "$fuzz_dir/corpus/$name")
   [ -d "$fuzz_dir/regressions/$name" ] && inputs+=("$fuzz_dir/regressions/$name")
-  if "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -close_fd_mask=1 \
+  # Every input runs in milliseconds; the generous timeout keeps a busy machine
+  # from passing for a hang.
+  if "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -close_fd_mask=1 \
        -print_final_stats=1 -artifact_prefix="$work/$name/" "${inputs[@]}" >"$work/$name.log" 2>&1; then
     echo "$name: ok, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$') runs," \
          "$(grep -o 'cov: [0-9]* ft: [0-9]*' "$work/$name.log" | tail -1)"

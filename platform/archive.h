@@ -36,7 +36,8 @@ class CArchive {
 
   // Reads exactly `count` bytes or raises CArchiveException(endOfFile).
   void ReadExact(void* buffer, unsigned count);
-  // Bytes left between the current position and the end of the file.
+  // Bytes left between the current position and the end of the file (for a file
+  // opened for reading only, its end when opened: see CFile::GetBytesLeft).
   uint64_t BytesLeft() const;
 
   CArchive& operator<<(uint8_t v);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test (past fuzz findings and seed corpora are replayed among them).
+# runs every test, then builds the fuzz targets and runs each briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,3 +11,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
+# The fuzz targets, built with clang and libFuzzer in a build of their own: each
+# runs over its seed corpus and past findings, then fuzzes briefly.
+fuzz_build=${QORDATA_FUZZ_BUILD_DIR:-build/fuzz}
+cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQORDATA_FUZZ=ON -DQORDATA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$fuzz_build" --target qordata_fuzz_targets -j"$(nproc)"
+bash fuzz/smoke.sh "$fuzz_build/fuzz" 20
