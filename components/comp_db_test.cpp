@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -94,37 +94,6 @@ void WriteRecordLayout(CArchive& ar, int version, int id, const char* name, doub
 }
 
 std::vector<unsigned char> Bytes(const CMemFile& file) { return file.Data(); }
-
-// A whole binary block: title, version, then `records`, enciphered with the key in force.
-std::vector<unsigned char> MakeBlock(const char* title, int major, int minor, int build,
-                                     const std::vector<unsigned char>& records) {
-  CMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    ar << CString(title);
-    ar << static_cast<int32_t>(major) << static_cast<int32_t>(minor) << static_cast<int32_t>(build)
-       << static_cast<int32_t>(1);
-    ar.Write(records.data(), static_cast<unsigned>(records.size()));
-  }
-  std::vector<unsigned char> block = Bytes(memory);
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
-  return block;
-}
-
-void LoadBlock(CQorCompDB& db, const std::vector<unsigned char>& block) {
-  CMemFile file(block.data(), block.size());
-  CArchive ar(&file, CArchive::load);
-  db.Serialize(ar);
-}
-
-std::vector<unsigned char> StoreBlock(CQorCompDB& db) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    db.Serialize(ar);
-  }
-  return Bytes(file);
-}
 
 // Records 1 AAA, 2 BBB, 5 CCC.
 class CompDbOpsTest : public ::testing::Test {
@@ -457,7 +426,7 @@ TEST(CompDbTest, BinaryBlockWithOlderRecordLayouts) {
     WriteRecordLayout(ar, 2, 30, "NEW2", 2.0);
   }
   CQorCompDB db;
-  LoadBlock(db, MakeBlock("Device Param's", 4, 0, 7, Bytes(records)));
+  LoadBlock(db, EncipheredBlock("Device Param's", 4, 0, 7, Bytes(records)));
   EXPECT_EQ(0, db.GetLastError());
   ASSERT_EQ(3, db.GetCount());
   EXPECT_EQ(ePackageYF, db.Find(20)->m_ePackage);
@@ -481,7 +450,7 @@ TEST(CompDbTest, BinaryBlockRefusals) {
                         Case{"Trans. Param's", 4, 0}}) {
     CQorCompDB db;
     Fill(db, {MakeRec(9, "Kept until load")});
-    LoadBlock(db, MakeBlock(c.title, c.major, c.minor, 0, Bytes(records)));
+    LoadBlock(db, EncipheredBlock(c.title, c.major, c.minor, 0, Bytes(records)));
     int code = 0;
     EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
     EXPECT_EQ(74, code);
@@ -522,7 +491,7 @@ TEST(CompDbTest, TruncatedOrDamagedBlock) {
   // Bytes that are no record mark end the load without a record.
   const std::vector<unsigned char> junk = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   CQorCompDB none;
-  LoadBlock(none, MakeBlock("Device Param's", 4, 0, 0, junk));
+  LoadBlock(none, EncipheredBlock("Device Param's", 4, 0, 0, junk));
   EXPECT_EQ(0, none.GetLastError());
   EXPECT_EQ(0, none.GetCount());
 

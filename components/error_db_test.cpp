@@ -11,6 +11,7 @@
 
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -62,41 +63,9 @@ std::string Error(CErrorDB& db, int& code) { return db.GetLastError(code).str();
 std::string Quoted(const std::string& line) { return "\"" + line + "\"\r\n"; }
 
 std::vector<unsigned char> StoreRecords(const std::vector<CErrRecord>& records) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  return ArchiveBytes([&records](CArchive& ar) {
     for (CErrRecord r : records) r.Serialize(ar);
-  }
-  return file.Data();
-}
-
-// A whole binary block as it sits in the file (this database does not encipher).
-std::vector<unsigned char> MakeBlock(const char* title, int major, int minor, int build,
-                                     const std::vector<unsigned char>& records) {
-  CMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    ar << CString(title);
-    ar << static_cast<int32_t>(major) << static_cast<int32_t>(minor) << static_cast<int32_t>(build)
-       << static_cast<int32_t>(1);
-    ar.Write(records.data(), static_cast<unsigned>(records.size()));
-  }
-  return memory.Data();
-}
-
-void LoadBlock(CErrorDB& db, const std::vector<unsigned char>& block) {
-  CMemFile file(block.data(), block.size());
-  CArchive ar(&file, CArchive::load);
-  db.Serialize(ar);
-}
-
-std::vector<unsigned char> StoreBlock(CErrorDB& db) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    db.Serialize(ar);
-  }
-  return file.Data();
+  });
 }
 
 std::vector<int> Ids(CErrorDB& db) {
@@ -462,7 +431,7 @@ TEST(ErrorDbTest, BinaryBlockAcceptsOtherBuildsAndDropsRepeatedIds) {
   const std::vector<unsigned char> records =
       StoreRecords({MakeRec(2, "TWO"), MakeRec(1, "ONE"), MakeRec(2, "AGAIN"), MakeRec(4, "one")});
   CErrorDB db;
-  LoadBlock(db, MakeBlock("Error List File", 4, 0, 99, records));
+  LoadBlock(db, PlainBlock("Error List File", 4, 0, 99, records));
   EXPECT_EQ(0, db.GetLastError());
   EXPECT_EQ((std::vector<int>{1, 2, 4}), Ids(db));
   EXPECT_EQ("TWO", db.Find(2)->m_strName);
@@ -478,7 +447,7 @@ TEST(ErrorDbTest, BinaryBlockRefusals) {
                         Case{"Device Param's", 4, 0}}) {
     CErrorDB db;
     Fill(db, {MakeRec(9, "KEPT UNTIL LOAD")});
-    LoadBlock(db, MakeBlock(c.title, c.major, c.minor, 0, records));
+    LoadBlock(db, PlainBlock(c.title, c.major, c.minor, 0, records));
     int code = 0;
     EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
     EXPECT_EQ(74, code);
@@ -500,7 +469,7 @@ TEST(ErrorDbTest, TruncatedOrDamagedBlock) {
 
   // Bytes that are no record mark end the load without a record.
   CErrorDB none;
-  LoadBlock(none, MakeBlock("Error List File", 4, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  LoadBlock(none, PlainBlock("Error List File", 4, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(0, none.GetLastError());
   EXPECT_EQ(0, none.GetRecCount());
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <random>
 #include <regex>
@@ -12,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "platform/message_box.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,36 +69,10 @@ void ExpectSame(const COPLRecord& a, const COPLRecord& b) {
   EXPECT_EQ(a.m_dValue2, b.m_dValue2);
 }
 
-std::vector<unsigned char> Payload(const std::function<void(CArchive&)>& write) {
-  CMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    write(ar);
-  }
-  return memory.Data();
-}
-
 void WriteRecordLayout(CArchive& ar, int version, int id, const char* name, int optim) {
   ar << static_cast<uint32_t>(0xBACDCD00u | static_cast<uint32_t>(version));
   ar << static_cast<int32_t>(id) << CString(name) << CString("old layout");
   ar << static_cast<int32_t>(2) << static_cast<int32_t>(16) << static_cast<int32_t>(optim) << 1.5 << 2.5;
-}
-
-std::vector<unsigned char> MakeBlock(const char* title, int major, int minor, const std::vector<unsigned char>& rest) {
-  std::vector<unsigned char> block = Payload([&](CArchive& ar) {
-    ar << CString(title);
-    ar << static_cast<int32_t>(major) << static_cast<int32_t>(minor) << static_cast<int32_t>(0)
-       << static_cast<int32_t>(1);
-    ar.Write(rest.data(), static_cast<unsigned>(rest.size()));
-  });
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
-  return block;
-}
-
-void LoadBlock(COptLimDB& db, const std::vector<unsigned char>& block) {
-  CMemFile file(block.data(), block.size());
-  CArchive ar(&file, CArchive::load);
-  db.Serialize(ar);
 }
 
 std::vector<std::string> SplitCRLF(const std::string& text) {
@@ -264,7 +237,7 @@ TEST(OPLRecordTest, ParseLineShortAndOddLines) {
 TEST(OPLRecordTest, BinaryRoundTripAndOlderLayout) {
   COPLRecord r = MakeOpl(77, "NS_MAX", 18, 1280, 4, 0.5, 12.25);
   r.m_strDescription = "A description longer than thirty characters";
-  const std::vector<unsigned char> bytes = Payload([&](CArchive& ar) { r.Serialize(ar); });
+  const std::vector<unsigned char> bytes = ArchiveBytes([&](CArchive& ar) { r.Serialize(ar); });
   EXPECT_EQ((std::vector<unsigned char>{0x01, 0xCD, 0xCD, 0xBA, 77, 0, 0, 0}),
             std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8));
   {
@@ -281,7 +254,7 @@ TEST(OPLRecordTest, BinaryRoundTripAndOlderLayout) {
   };
   for (const Case& c : {Case{0, 3, 1280}, Case{0, 7, 256}, Case{0, 2, 512}, Case{0, 4, 1536}, Case{1, 3, 3}}) {
     const std::vector<unsigned char> old =
-        Payload([&](CArchive& ar) { WriteRecordLayout(ar, c.version, 8, "L_MAX", c.stored); });
+        ArchiveBytes([&](CArchive& ar) { WriteRecordLayout(ar, c.version, 8, "L_MAX", c.stored); });
     CMemFile in(old.data(), old.size());
     CArchive ar(&in, CArchive::load);
     COPLRecord back;
@@ -562,13 +535,13 @@ TEST_F(OptLimDbOpsTest, BinaryBlockRoundTripKeepsListOrder) {
 }
 
 TEST(OptLimDbTest, HandMadeBlocks) {
-  const std::vector<unsigned char> rest = Payload([](CArchive& ar) {
+  const std::vector<unsigned char> rest = ArchiveBytes([](CArchive& ar) {
     WriteRecordLayout(ar, 0, 30, "BM_MAX", 3);
     WriteRecordLayout(ar, 1, 20, "BM_MIN", 512);
     WriteRecordLayout(ar, 1, 20, "BM_MIN", 512);  // unchecked: kept
   });
   COptLimDB db;
-  LoadBlock(db, MakeBlock("Optim Limit", 4, 0, rest));
+  LoadBlock(db, EncipheredBlock("Optim Limit", 4, 0, 0, rest));
   EXPECT_EQ(0, db.GetLastError());
   ASSERT_EQ((std::vector<int>{30, 20, 20}), Ids(db));
   EXPECT_EQ(eOptimCostIlimReduction, db.GetRecord(0)->m_eOptim);
@@ -588,7 +561,7 @@ TEST(OptLimDbTest, HandMadeBlocks) {
     COptLimDB other;
     Fill(other, {MakeOpl(1, "KEPT_UNTIL_LOAD", 14, 0, 1)});
     LoadBlock(other,
-              MakeBlock(c.title, c.major, c.minor, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
+              EncipheredBlock(c.title, c.major, c.minor, 0, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
     int code = 0;
     Error(other, code);
     EXPECT_EQ(c.code, code) << c.title << c.major << c.minor << " " << c.keep;

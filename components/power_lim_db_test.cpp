@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,42 +60,6 @@ std::vector<PilKey> Keys(CPowerLimDB& db) {
 void WriteRecordLayout(CArchive& ar, int version, int pilID, int family, int optim, double pMin, double pMax) {
   ar << static_cast<uint32_t>(0xBACDCD00u | static_cast<uint32_t>(version));
   ar << static_cast<int32_t>(pilID) << static_cast<int32_t>(family) << static_cast<int32_t>(optim) << pMin << pMax;
-}
-
-std::vector<unsigned char> Payload(const std::function<void(CArchive&)>& write) {
-  CMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    write(ar);
-  }
-  return memory.Data();
-}
-
-// A whole enciphered block: title, version, then `rest` as it stands.
-std::vector<unsigned char> MakeBlock(const char* title, int major, int minor, const std::vector<unsigned char>& rest) {
-  std::vector<unsigned char> block = Payload([&](CArchive& ar) {
-    ar << CString(title);
-    ar << static_cast<int32_t>(major) << static_cast<int32_t>(minor) << static_cast<int32_t>(3)
-       << static_cast<int32_t>(1);
-    ar.Write(rest.data(), static_cast<unsigned>(rest.size()));
-  });
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
-  return block;
-}
-
-void LoadBlock(CPowerLimDB& db, const std::vector<unsigned char>& block) {
-  CMemFile file(block.data(), block.size());
-  CArchive ar(&file, CArchive::load);
-  db.Serialize(ar);
-}
-
-std::vector<unsigned char> StoreBlock(CPowerLimDB& db) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    db.Serialize(ar);
-  }
-  return file.Data();
 }
 
 const char kDuplicate14Cost2[] = "Duplicate record ID: PilID=2, JAXKQ 130 kHz, Cost. Not allowed.";
@@ -222,7 +185,7 @@ TEST(PilRecordTest, ParseLineSurvivesAnyBytes) {
 
 TEST(PilRecordTest, BinaryRoundTripWritesLayoutOne) {
   const CPilRecord r = MakePil(17, 1536, 4, 12.5, 40.25);
-  const std::vector<unsigned char> bytes = Payload([&](CArchive& ar) { CPilRecord(r).Serialize(ar); });
+  const std::vector<unsigned char> bytes = ArchiveBytes([&](CArchive& ar) { CPilRecord(r).Serialize(ar); });
   ASSERT_EQ(4u + 12u + 16u, bytes.size());
   EXPECT_EQ((std::vector<unsigned char>{0x01, 0xCD, 0xCD, 0xBA, 0x04, 0, 0, 0, 17, 0, 0, 0, 0x00, 0x06, 0, 0}),
             std::vector<unsigned char>(bytes.begin(), bytes.begin() + 16));
@@ -246,7 +209,7 @@ TEST(PilRecordTest, OlderLayoutMapsTheOptimizationType) {
   };
   for (const Case& c : cases) {
     const std::vector<unsigned char> bytes =
-        Payload([&](CArchive& ar) { WriteRecordLayout(ar, c.version, 2, 15, c.stored, 1.0, 2.0); });
+        ArchiveBytes([&](CArchive& ar) { WriteRecordLayout(ar, c.version, 2, 15, c.stored, 1.0, 2.0); });
     CMemFile in(bytes.data(), bytes.size());
     CArchive ar(&in, CArchive::load);
     CPilRecord r;
@@ -574,7 +537,7 @@ TEST_F(PowerLimDbOpsTest, BinaryBlockRoundTripThroughFile) {
 }
 
 TEST(PowerLimDbTest, HandMadeBlockCarriesTheLargestIntervalNumber) {
-  const std::vector<unsigned char> rest = Payload([](CArchive& ar) {
+  const std::vector<unsigned char> rest = ArchiveBytes([](CArchive& ar) {
     ar << static_cast<int32_t>(9);
     WriteRecordLayout(ar, 0, 1, 14, 3, 0, 20);
     WriteRecordLayout(ar, 1, 2, 14, 1280, 20, 40);
@@ -582,7 +545,7 @@ TEST(PowerLimDbTest, HandMadeBlockCarriesTheLargestIntervalNumber) {
     WriteRecordLayout(ar, 1, 1, 14, 1280, 5, 6);  // same key as the first: dropped
   });
   CPowerLimDB db;
-  LoadBlock(db, MakeBlock("Power Intervals", 4, 0, rest));
+  LoadBlock(db, EncipheredBlock("Power Intervals", 4, 0, 3, rest));
   EXPECT_EQ(0, db.GetLastError());
   EXPECT_EQ(9, db.GetMaxPilID());  // as stored, not recomputed
   ASSERT_EQ(3, db.GetRecCount());
@@ -598,7 +561,7 @@ TEST(PowerLimDbTest, HandMadeBlockCarriesTheLargestIntervalNumber) {
 }
 
 TEST(PowerLimDbTest, BlockRefusals) {
-  const std::vector<unsigned char> rest = Payload([](CArchive& ar) {
+  const std::vector<unsigned char> rest = ArchiveBytes([](CArchive& ar) {
     ar << static_cast<int32_t>(1);
     WriteRecordLayout(ar, 1, 1, 14, 256, 0, 20);
   });
@@ -610,7 +573,7 @@ TEST(PowerLimDbTest, BlockRefusals) {
                         Case{"Optim Limit", 4, 0}}) {
     CPowerLimDB db;
     Fill(db, {MakePil(14, 0, 5)});
-    LoadBlock(db, MakeBlock(c.title, c.major, c.minor, rest));
+    LoadBlock(db, EncipheredBlock(c.title, c.major, c.minor, 3, rest));
     int code = 0;
     EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
     EXPECT_EQ(74, code);
@@ -619,7 +582,7 @@ TEST(PowerLimDbTest, BlockRefusals) {
 }
 
 TEST(PowerLimDbTest, TruncatedBlocksGiveCode70) {
-  const std::vector<unsigned char> rest = Payload([](CArchive& ar) {
+  const std::vector<unsigned char> rest = ArchiveBytes([](CArchive& ar) {
     ar << static_cast<int32_t>(2);
     WriteRecordLayout(ar, 1, 1, 14, 256, 0, 20);
     WriteRecordLayout(ar, 1, 2, 14, 256, 20, 40);
@@ -631,7 +594,7 @@ TEST(PowerLimDbTest, TruncatedBlocksGiveCode70) {
   // 0: the interval number is missing; 2: cut inside it; 4 + 32 + 10: inside the second record.
   for (const Case& c : {Case{0, 0}, Case{2, 0}, Case{4 + 32 + 10, 1}}) {
     CPowerLimDB db;
-    LoadBlock(db, MakeBlock("Power Intervals", 4, 0, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
+    LoadBlock(db, EncipheredBlock("Power Intervals", 4, 0, 3, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
     EXPECT_EQ(70, db.GetLastError()) << c.keep;
     EXPECT_EQ(c.records, db.GetRecCount()) << c.keep;
   }
@@ -639,7 +602,7 @@ TEST(PowerLimDbTest, TruncatedBlocksGiveCode70) {
 
 TEST(PowerLimDbTest, BlocksOfAnyBytesAreSurvived) {
   std::mt19937 rng(5);
-  const std::vector<unsigned char> valid = Payload([](CArchive& ar) {
+  const std::vector<unsigned char> valid = ArchiveBytes([](CArchive& ar) {
     ar << static_cast<int32_t>(2);
     WriteRecordLayout(ar, 1, 1, 14, 256, 0, 20);
     WriteRecordLayout(ar, 0, 2, 14, 3, 20, 40);
@@ -649,7 +612,7 @@ TEST(PowerLimDbTest, BlocksOfAnyBytesAreSurvived) {
     for (int flips = 0; flips < 3; ++flips) rest[rng() % rest.size()] = static_cast<unsigned char>(rng());
     rest.resize(rng() % (rest.size() + 1));
     CPowerLimDB db;
-    LoadBlock(db, MakeBlock("Power Intervals", 4, 0, rest));
+    LoadBlock(db, EncipheredBlock("Power Intervals", 4, 0, 3, rest));
     EXPECT_LE(db.GetRecCount(), 2);
   }
 }

@@ -15,6 +15,7 @@
 #include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -86,21 +87,6 @@ std::string PlainLine(CTrfRecord r) {
   CString line;
   EXPECT_EQ(1, r.MakeLine(line, 0));
   return line.str();
-}
-
-std::vector<unsigned char> StoreBlock(CTrfDB& db) {
-  CMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    db.Serialize(ar);
-  }
-  return memory.Data();
-}
-
-void LoadBlock(CTrfDB& db, const std::vector<unsigned char>& block) {
-  CMemFile memory(block.data(), block.size());
-  CArchive ar(&memory, CArchive::load);
-  db.Serialize(ar);
 }
 
 class TrfDBTest : public ::testing::Test {
