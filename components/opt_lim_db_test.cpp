@@ -560,8 +560,8 @@ TEST(OptLimDbTest, HandMadeBlocks) {
   for (const Case& c : cases) {
     COptLimDB other;
     Fill(other, {MakeOpl(1, "KEPT_UNTIL_LOAD", 14, 0, 1)});
-    LoadBlock(other,
-              EncipheredBlock(c.title, c.major, c.minor, 0, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
+    const std::vector<unsigned char> cut(rest.begin(), rest.begin() + c.keep);
+    LoadBlock(other, EncipheredBlock(c.title, c.major, c.minor, 0, cut));
     int code = 0;
     Error(other, code);
     EXPECT_EQ(c.code, code) << c.title << c.major << c.minor << " " << c.keep;

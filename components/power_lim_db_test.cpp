@@ -594,7 +594,8 @@ TEST(PowerLimDbTest, TruncatedBlocksGiveCode70) {
   // 0: the interval number is missing; 2: cut inside it; 4 + 32 + 10: inside the second record.
   for (const Case& c : {Case{0, 0}, Case{2, 0}, Case{4 + 32 + 10, 1}}) {
     CPowerLimDB db;
-    LoadBlock(db, EncipheredBlock("Power Intervals", 4, 0, 3, std::vector<unsigned char>(rest.begin(), rest.begin() + c.keep)));
+    const std::vector<unsigned char> cut(rest.begin(), rest.begin() + c.keep);
+    LoadBlock(db, EncipheredBlock("Power Intervals", 4, 0, 3, cut));
     EXPECT_EQ(70, db.GetLastError()) << c.keep;
     EXPECT_EQ(c.records, db.GetRecCount()) << c.keep;
   }
