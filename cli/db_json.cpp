@@ -83,8 +83,15 @@ std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& e
   }
   return record;
 }
-}  // namespace
 
+// Whatever of the file can be read; empty when nothing can.
+std::string ReadableBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// True when `bytes` begin, after blanks, with '{' or '[' and hold no control
+// byte but blanks: JSON text holds none, while a binary block always does.
 bool LooksLikeJson(const std::string& bytes) {
   size_t first = 0;
   while (first < bytes.size() && IsBlank(bytes[first])) ++first;
@@ -94,10 +101,12 @@ bool LooksLikeJson(const std::string& bytes) {
   }
   return true;
 }
+}  // namespace
+
+bool IsJsonFile(const std::string& path) { return LooksLikeJson(ReadableBytes(path)); }
 
 const DbKind* KindOfJsonSource(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadableBytes(path);
   if (!LooksLikeJson(bytes)) return nullptr;
   const Json document = Json::parse(bytes, nullptr, false);
   if (!document.is_object() || !document.contains("kind") || !document["kind"].is_string()) return nullptr;

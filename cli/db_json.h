@@ -15,10 +15,10 @@
 
 #include "cli/db_kind.h"
 
-// True when `bytes` begin, after blanks (space, tab, CR, LF), with '{' or '['
-// and hold no control byte but those blanks: JSON text holds none, while a
+// True when the file begins, after blanks (space, tab, CR, LF), with '{' or '['
+// and holds no control byte but those blanks: JSON text holds none, while a
 // binary block, enciphered or not, always does.
-bool LooksLikeJson(const std::string& bytes);
+bool IsJsonFile(const std::string& path);
 
 // The kind a JSON source names in its "kind" member; null when the file is not
 // JSON or names none, or no known one.

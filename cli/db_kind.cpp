@@ -4,9 +4,7 @@
 
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -229,11 +227,6 @@ bool StartsWithTitle(const CString& line, const CString& title) {
 off_t FileSize(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
-}
-
-bool IsJsonFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return LooksLikeJson(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 }  // namespace
 

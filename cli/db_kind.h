@@ -103,7 +103,7 @@ struct LoadOutcome {
   std::string text;
 };
 
-// The form of an existing file of this kind: JSON when LooksLikeJson says so;
+// The form of an existing file of this kind: JSON when IsJsonFile says so;
 // text when its first line starts with one of the kind's titles, as written
 // (lines in the clear) or scrambled; binary otherwise. The capacitor list is
 // text in the clear unless it is JSON.
