@@ -1,9 +1,10 @@
-// The whole exported interface of the data module in one include.
+// The whole exported interface of the data module in one include, layer by layer
+// from the bottom. A host needs nothing else: every class and function the module
+// exports is declared through here.
 #pragma once
 
 #include "platform/archive.h"
 #include "platform/arrays.h"
-#include "platform/atomic_file.h"
 #include "platform/bitmap.h"
 #include "platform/cstring.h"
 #include "platform/date_time.h"
@@ -12,7 +13,6 @@
 #include "platform/message_box.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/string_table.h"
 #include "platform/sync.h"
 #include "platform/win_app.h"
 
@@ -20,7 +20,6 @@
 #include "framework/accessors.h"
 #include "framework/app_version.h"
 #include "framework/archive_version.h"
-#include "framework/block_cipher.h"
 #include "framework/data_file.h"
 #include "framework/enumerations.h"
 #include "framework/formatting.h"
@@ -30,6 +29,8 @@
 #include "framework/enumeration_names.h"
 #include "framework/qor_registry.h"
 
+#include "xml/xml_archive.h"
+
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
 #include "components/trf_db.h"
@@ -38,6 +39,7 @@
 #include "components/picture_db.h"
 #include "components/power_lim_db.h"
 #include "components/opt_lim_db.h"
+#include "components/opl_table.h"
 
 #include "design/udf_record.h"
 #include "design/user_rec_db.h"
@@ -61,4 +63,5 @@
 #include "diagnostics/design_diags.h"
 #include "diagnostics/log_trace.h"
 
-#include "xml/xml_archive.h"
+
+#include "module/startup_load.h"

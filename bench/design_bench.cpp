@@ -9,7 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "design/user_rec_db.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 

@@ -13,7 +13,8 @@
 #include "bench/generated_databases.h"
 #include "framework/abstract_db.h"
 #include "framework/accessors.h"
-#include "framework/startup_load.h"
+#include "module/module_app.h"
+#include "module/startup_load.h"
 
 namespace {
 constexpr int kLargeCount = 100000;

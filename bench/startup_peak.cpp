@@ -17,7 +17,7 @@
 #include "bench/bench_support.h"
 #include "components/picture_db.h"
 #include "framework/accessors.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/embedded_resource.h"
 
 extern "C" {

@@ -13,7 +13,7 @@
 #include "cli/cli_error.h"
 #include "cli/file_args.h"
 #include "framework/data_file.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 
 namespace {
 // A folder of its own under the system's temporary folder, removed with what it holds.

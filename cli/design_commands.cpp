@@ -11,7 +11,7 @@
 #include "cli/output.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 

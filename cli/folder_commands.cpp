@@ -26,7 +26,7 @@
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "framework/fs_exist.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/bitmap.h"
 #include "platform/message_box.h"
 

@@ -27,7 +27,7 @@
 #include "components/trf_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/bitmap.h"
 #include "platform/file.h"

@@ -2,17 +2,26 @@
 # pkg-config file, so that a host outside this tree builds against the installed files alone.
 include(CMakePackageConfigHelpers)
 
+include(cmake/PublicHeaders.cmake)
+
 install(TARGETS qordataext EXPORT QorDataExtTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qordata)
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES QorDataExt.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qordata)
-foreach(dir IN LISTS QORDATA_SUBSYSTEMS)
-  install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qordata/${dir}
-    FILES_MATCHING PATTERN "*.h")
+# The installed copies name each other from include/ (cmake/RewriteHeader.cmake).
+set(public_copies)
+foreach(header IN LISTS QORDATA_PUBLIC_HEADERS)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/public_include/qordata/${header})
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${header} -DOUTPUT=${copy}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake)
+  list(APPEND public_copies ${copy})
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${copy} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qordata/${folder})
 endforeach()
+add_custom_target(qordata_public_headers ALL DEPENDS ${public_copies})
 
 install(EXPORT QorDataExtTargets NAMESPACE QorDataExt::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QorDataExt)

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "framework/abstract_db.h"
+#include "framework/typed_overloads.h"
+#include "platform/export.h"
 
 // One value, as a carrier for the record interface; the database stores bare values.
-class CCapacityRecord : public IQorAbstractRecord {
+class QORDATA_API CCapacityRecord : public IQorAbstractRecord {
  public:
   CCapacityRecord() = default;
   explicit CCapacityRecord(double value) : m_dValue(value) {}
@@ -21,7 +23,8 @@ class CCapacityRecord : public IQorAbstractRecord {
   double m_dValue = 0.0;
 };
 
-class CCapacityDB : public IQorAbstractDB {
+QORDATA_TYPED_OVERLOADS_BEGIN
+class QORDATA_API CCapacityDB : public IQorAbstractDB {
  public:
   CCapacityDB() = default;
 
@@ -70,3 +73,4 @@ class CCapacityDB : public IQorAbstractDB {
   // rebuilt on the next call, so that a walk by position costs no more than the set.
   std::vector<double> m_ordered;
 };
+QORDATA_TYPED_OVERLOADS_END

@@ -27,8 +27,9 @@
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
 #include "framework/record_map.h"
+#include "platform/export.h"
 
-class CQorCompRec : public IQorAbstractRecord {
+class QORDATA_API CQorCompRec : public IQorAbstractRecord {
  public:
   CQorCompRec() = default;
   CQorCompRec(const CQorCompRec&) = default;
@@ -74,7 +75,7 @@ class CQorCompRec : public IQorAbstractRecord {
   double m_dExtra2 = 0.0;
 };
 
-class CQorCompDB : public IQorAbstractDB {
+class QORDATA_API CQorCompDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
   using RecordIterator = std::map<int, std::unique_ptr<CQorCompRec>>::const_iterator;

@@ -20,6 +20,7 @@
 
 #include "framework/abstract_db.h"
 #include "framework/record_map.h"
+#include "platform/export.h"
 
 class CQorCompEffRec;
 
@@ -27,7 +28,7 @@ class CQorCompEffRec;
 // POut, compared field by field with exact double comparison. A NaN compares
 // equal to NaN and above every number, so that a damaged file cannot break the
 // order of the index; 0 and -0 are equal.
-struct CompEffKey {
+struct QORDATA_API CompEffKey {
   CompEffKey() = default;
   CompEffKey(int gid, double vacMin, double vOut, double pOut)
       : m_nGID(gid), m_dVACMin(vacMin), m_dVOut(vOut), m_dPOut(pOut) {}
@@ -45,7 +46,7 @@ struct CompEffKey {
   double m_dPOut = 0.0;
 };
 
-class CQorCompEffRec : public IQorAbstractRecord {
+class QORDATA_API CQorCompEffRec : public IQorAbstractRecord {
  public:
   CQorCompEffRec() = default;
   CQorCompEffRec(const CQorCompEffRec& other) = default;
@@ -77,7 +78,7 @@ class CQorCompEffRec : public IQorAbstractRecord {
   double m_dDissip = 0.0;
 };
 
-class CCompEffDB : public IQorAbstractDB {
+class QORDATA_API CCompEffDB : public IQorAbstractDB {
  public:
   // The key index as the iterator walks see it: each key with the ID of the record
   // filed under it.

@@ -24,8 +24,9 @@
 
 #include "framework/abstract_db.h"
 #include "framework/record_map.h"
+#include "platform/export.h"
 
-class CErrRecord : public IQorAbstractRecord {
+class QORDATA_API CErrRecord : public IQorAbstractRecord {
  public:
   CErrRecord() = default;
   CErrRecord(const CErrRecord&) = default;
@@ -54,7 +55,7 @@ class CErrRecord : public IQorAbstractRecord {
   CString m_strText;
 };
 
-class CErrorDB : public IQorAbstractDB {
+class QORDATA_API CErrorDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
   using RecordIterator = std::map<int, std::unique_ptr<CErrRecord>>::const_iterator;

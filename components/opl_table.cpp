@@ -5,13 +5,11 @@
 #include <iterator>
 
 #include "components/opt_lim_db.h"
-#include "design/user_rec_db.h"
 #include "framework/formatting.h"
 #include "platform/exceptions.h"
 #include "platform/message_box.h"
 
 namespace {
-constexpr int kTotalOutputPower = 24;
 constexpr double kTopIntervalStart = 300.0;
 constexpr double kStep = 10.0;
 constexpr double kFloor = 0.0001;
@@ -121,14 +119,6 @@ double COPLTable::GetOptLimitsByID(EFamilyType family, EOptimType optim, int var
   return 0.0;
 }
 
-double COPLTable::GetOptLimitsByName(CUserRecDB* design, int varID, double power) const {
-  if (design == nullptr) return 0.0;
-  if (power == -1.0) power = design->GetValue(kTotalOutputPower);
-  return GetOptLimitsByID(design->GetFamily(), design->GetOptType(), varID, power);
-}
-
-double COPLTable::Get4PointsScaleOptLimit(CUserRecDB*, int, int) const { return 0.0; }
-
 double COPLTable::MidOf(EFamilyType family, EOptimType optim, int pilID, bool& found) const {
   const CPilRecord* r = m_Intervals.Find(family, optim, pilID);
   found = r != nullptr;
@@ -180,12 +170,6 @@ int COPLTable::GetPowerInterval(EFamilyType family, EOptimType optim, double p, 
     }
   }
   return 1;
-}
-
-int COPLTable::GetPowerInterval(CUserRecDB* design, double& lower, double& upper) {
-  if (design == nullptr) return 0;
-  return GetPowerInterval(design->GetFamily(), design->GetOptType(), design->GetValue(kTotalOutputPower), lower,
-                          upper);
 }
 
 COPLTableRecord* COPLTable::GetFirstRecord(int& pos) {

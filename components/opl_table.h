@@ -11,11 +11,13 @@
 
 #include "components/power_lim_db.h"
 #include "framework/abstract_db.h"
+#include "framework/typed_overloads.h"
+#include "platform/export.h"
 
 class CUserRecDB;
 
 // Ordered by limit variable ID first, then family, optimization type and interval.
-struct COPLKey {
+struct QORDATA_API COPLKey {
   EFamilyType m_eFamily;
   EOptimType m_eOptim;
   int m_nPilID;
@@ -25,7 +27,7 @@ struct COPLKey {
   }
 };
 
-class COPLTableRecord : public IQorAbstractRecord {
+class QORDATA_API COPLTableRecord : public IQorAbstractRecord {
  public:
   QOR_DECLARE_RUNTIME_CLASS(COPLTableRecord)
   int ParseLine(const char*, int) override { return 1; }
@@ -40,7 +42,8 @@ class COPLTableRecord : public IQorAbstractRecord {
   double m_dValue2 = 0;  // the value the look-ups return
 };
 
-class COPLTable : public IQorAbstractDB {
+QORDATA_TYPED_OVERLOADS_BEGIN
+class QORDATA_API COPLTable : public IQorAbstractDB {
  public:
   using RecordIterator = std::map<COPLKey, COPLTableRecord*>::const_iterator;
 
@@ -95,9 +98,10 @@ class COPLTable : public IQorAbstractDB {
   std::map<COPLKey, COPLTableRecord*> m_byKey;
   std::map<int, std::unique_ptr<COPLTableRecord>> m_byID;
 };
+QORDATA_TYPED_OVERLOADS_END
 
 // Linear interpolation between (x1, y1) and (x2, y2), held flat outside them.
-double Get2PointsSlidingScale(double y1, double y2, double x, double x1, double x2);
+QORDATA_API double Get2PointsSlidingScale(double y1, double y2, double x, double x1, double x2);
 // Bilinear interpolation over q11 (x1, y1), q12 (x1, y2), q21 (x2, y1), q22 (x2, y2).
-double Get4pointsSlidingScale(double q11, double q12, double q21, double q22, double x, double y, double x1,
+QORDATA_API double Get4pointsSlidingScale(double q11, double q12, double q21, double q22, double x, double y, double x1,
                               double x2, double y1, double y2);

@@ -33,9 +33,10 @@
 #include "components/power_lim_db.h"
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
+#include "platform/export.h"
 
 // One entry of the module's table of limit variables.
-struct SOPLName {
+struct QORDATA_API SOPLName {
   char strVarName[27];
   int iVarID;
 };
@@ -44,7 +45,7 @@ struct SOPLName {
 // ("BM_ADJ_NOMINAL") in table order; "BP_MAX" is 1028.
 extern const SOPLName g_OPLNames[48];
 
-class COPLRecord : public IQorAbstractRecord {
+class QORDATA_API COPLRecord : public IQorAbstractRecord {
  public:
   COPLRecord() = default;
   COPLRecord(const COPLRecord&) = default;
@@ -77,7 +78,7 @@ class COPLRecord : public IQorAbstractRecord {
   double m_dValue2 = 0.0;  // the value the limit look-ups return
 };
 
-class COptLimDB : public IQorAbstractDB {
+class QORDATA_API COptLimDB : public IQorAbstractDB {
   struct Entry;
 
  public:

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "design/user_rec_db.h"
-#include "framework/accessors.h"
 
 namespace {
 struct DesignRow {
@@ -101,11 +99,6 @@ int CDesignPictDB::Load() {
   return 1;
 }
 
-HBITMAP CDesignPictDB::GetBitmap(CUserRecDB* design) {
-  if (design == nullptr) return nullptr;
-  return BitmapOf({design->IsDC() ? 1 : 0, design->GetFamily(), design->GetPackage()});
-}
-
 int CCompPictDB::Load() {
   for (const ComponentRow& row : kComponentRows) {
     if (!AddPicture(static_cast<EFamilyType>(row.family), static_cast<EPackageType>(row.package), row.bitmap)) {
@@ -113,19 +106,4 @@ int CCompPictDB::Load() {
     }
   }
   return 1;
-}
-
-HBITMAP CCompPictDB::GetBitmap(CUserRecDB* design) {
-  if (design == nullptr) return nullptr;
-  return BitmapOf({design->GetFamily(), design->GetPackage()});
-}
-
-HBITMAP GetDesignBitmap(CUserRecDB* design) {
-  CDesignPictDB* pictures = GetDesignPictDB();
-  return pictures ? pictures->GetBitmap(design) : nullptr;
-}
-
-HBITMAP GetComponentBitmap(CUserRecDB* design) {
-  CCompPictDB* pictures = GetCompPictDB();
-  return pictures ? pictures->GetBitmap(design) : nullptr;
 }

@@ -10,10 +10,11 @@
 #include "framework/enumerations.h"
 #include "framework/last_error.h"
 #include "platform/bitmap.h"
+#include "platform/export.h"
 
 class CUserRecDB;
 
-class CPictureRecord : public ILastError {
+class QORDATA_API CPictureRecord : public ILastError {
  public:
   // Loads the embedded bitmap (low 16 bits of the ID). A bitmap that cannot be
   // loaded leaves a null bitmap and the system's error number and text.
@@ -35,7 +36,7 @@ class CPictureRecord : public ILastError {
   int m_nRefCount = 1;
 };
 
-struct QOR_DESIGN_PICTURE_KEY {
+struct QORDATA_API QOR_DESIGN_PICTURE_KEY {
   int dc;
   EFamilyType family;
   EPackageType package;
@@ -44,7 +45,7 @@ struct QOR_DESIGN_PICTURE_KEY {
   }
 };
 
-struct QOR_COMPONENT_PICTURE_KEY {
+struct QORDATA_API QOR_COMPONENT_PICTURE_KEY {
   EFamilyType family;
   EPackageType package;
   bool operator<(const QOR_COMPONENT_PICTURE_KEY& o) const {
@@ -53,7 +54,7 @@ struct QOR_COMPONENT_PICTURE_KEY {
 };
 
 template <typename KEY>
-class CPictDBTemplate : public ILastError {
+class QORDATA_API CPictDBTemplate : public ILastError {
  public:
   CPictDBTemplate() = default;
   ~CPictDBTemplate() override { Clear(); }
@@ -83,7 +84,7 @@ class CPictDBTemplate : public ILastError {
   std::map<KEY, CPictureRecord*> m_pictures;
 };
 
-class CDesignPictDB : public CPictDBTemplate<QOR_DESIGN_PICTURE_KEY> {
+class QORDATA_API CDesignPictDB : public CPictDBTemplate<QOR_DESIGN_PICTURE_KEY> {
  public:
   int Load() override;
   int AddPicture(int dc, EFamilyType family, EPackageType package, unsigned long resourceID) {
@@ -94,7 +95,7 @@ class CDesignPictDB : public CPictDBTemplate<QOR_DESIGN_PICTURE_KEY> {
   HBITMAP GetBitmap(CUserRecDB* design) override;
 };
 
-class CCompPictDB : public CPictDBTemplate<QOR_COMPONENT_PICTURE_KEY> {
+class QORDATA_API CCompPictDB : public CPictDBTemplate<QOR_COMPONENT_PICTURE_KEY> {
  public:
   int Load() override;
   int AddPicture(EFamilyType family, EPackageType package, unsigned long resourceID) {
@@ -105,5 +106,5 @@ class CCompPictDB : public CPictDBTemplate<QOR_COMPONENT_PICTURE_KEY> {
   HBITMAP GetBitmap(CUserRecDB* design) override;
 };
 
-HBITMAP GetDesignBitmap(CUserRecDB* design);
-HBITMAP GetComponentBitmap(CUserRecDB* design);
+QORDATA_API HBITMAP GetDesignBitmap(CUserRecDB* design);
+QORDATA_API HBITMAP GetComponentBitmap(CUserRecDB* design);

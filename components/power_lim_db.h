@@ -30,10 +30,11 @@
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
 #include "framework/record_map.h"
+#include "platform/export.h"
 
 // The key of an interval: family, optimization type and interval number (counted
 // from 1 within a family and type), ordered in that sequence as signed integers.
-struct PilKey {
+struct QORDATA_API PilKey {
   bool operator<(const PilKey& other) const;
   bool operator==(const PilKey& other) const;
   bool operator!=(const PilKey& other) const { return !(*this == other); }
@@ -43,7 +44,7 @@ struct PilKey {
   int m_nPilID = 0;
 };
 
-class CPilRecord : public IQorAbstractRecord {
+class QORDATA_API CPilRecord : public IQorAbstractRecord {
  public:
   CPilRecord() = default;
   CPilRecord(const CPilRecord&) = default;
@@ -75,7 +76,7 @@ class CPilRecord : public IQorAbstractRecord {
   double m_dPMax = 0.0;  // W, included
 };
 
-class CPowerLimDB : public IQorAbstractDB {
+class QORDATA_API CPowerLimDB : public IQorAbstractDB {
  public:
   using RecordIterator = std::map<PilKey, std::unique_ptr<CPilRecord>>::const_iterator;
 

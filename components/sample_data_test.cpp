@@ -32,7 +32,7 @@
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "framework/locale_guard.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "platform/string_table.h"
 #include "tests/support/temp_dir.h"
 

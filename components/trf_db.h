@@ -15,13 +15,14 @@
 #include "framework/enumerations.h"
 #include "framework/record_map.h"
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CArchive;
 class CUserRecDB;
 
 // The quantities every core record carries. IDs and core types are the keys of a
 // database: change a stored record through CTrfDB::UpdateRecord, never in place.
-class ITrfRecord : public IQorAbstractRecord {
+class QORDATA_API ITrfRecord : public IQorAbstractRecord {
  public:
   int ParseLine(const char* line, int deciphered) override = 0;
   int MakeLine(CString& line, int encipher) override = 0;
@@ -46,7 +47,7 @@ class ITrfRecord : public IQorAbstractRecord {
 // CTrfRecord, CTrfDB::UpdateRecord) copies all fields, except that a zero BAC
 // becomes 1600, a zero SF 0.2 and a zero WF 0.5: a core copied into a design
 // never carries an unusable zero for these.
-class CTrfRecord : public ITrfRecord {
+class QORDATA_API CTrfRecord : public ITrfRecord {
  public:
   CTrfRecord() = default;
   // The given name and quantities; every other field keeps its default.
@@ -86,7 +87,7 @@ class CTrfRecord : public ITrfRecord {
 };
 
 // A user-defined core. Same data and forms as CTrfRecord.
-class CCustomTrfRecord : public CTrfRecord {
+class QORDATA_API CCustomTrfRecord : public CTrfRecord {
  public:
   CCustomTrfRecord() = default;
   CCustomTrfRecord(const char* coreType, double ae, double le, double al, double bw, double aw, double bac,
@@ -112,7 +113,7 @@ class CCustomTrfRecord : public CTrfRecord {
 
 // Core records keyed by ID (ascending), owned by the database. Core types are
 // unique without regard to case whenever records are added with checking.
-class CTrfDB : public IQorAbstractDB {
+class QORDATA_API CTrfDB : public IQorAbstractDB {
  public:
   using RecordIterator = std::map<int, std::unique_ptr<CTrfRecord>>::const_iterator;
 

@@ -49,7 +49,7 @@ Bytes Blocks(const std::vector<std::pair<unsigned long, double>>& records) {
 Bytes Block(int32_t count, const Bytes& blocks) {
   Bytes bytes;
   AppendInt(bytes, count);
-  bytes.insert(bytes.end(), blocks.begin(), blocks.end());
+  for (unsigned char byte : blocks) bytes.push_back(byte);
   return bytes;
 }
 

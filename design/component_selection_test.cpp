@@ -4,7 +4,7 @@
 
 #include "components/comp_db.h"
 #include "components/trf_db.h"
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
 #include "tests/support/killed_child.h"
 #include "tests/support/temp_dir.h"

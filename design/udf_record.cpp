@@ -8,8 +8,8 @@
 #include "framework/accessors.h"
 #include "framework/archive_version.h"
 #include "framework/formatting.h"
+#include "framework/tolerance.h"
 #include "platform/archive.h"
-#include "variables/qor_const.h"
 
 namespace {
 double GaussToMilliTesla(double x) { return x * 0.1; }
@@ -142,7 +142,7 @@ int CUDFRecord::SetValue(double v, int force) {
   // A "nan" read from a file would otherwise compare equal to nothing and refuse
   // every later value.
   const bool replacesNaN = std::isnan(m_dValue) && !std::isnan(v);
-  if (!replacesNaN && !(std::fabs(v - m_dValue) >= CQorConst::DOUBLE_PRECISION)) return 0;
+  if (!replacesNaN && !(std::fabs(v - m_dValue) >= qordata::kDoublePrecision)) return 0;
   m_dValue = v;
   m_strValueText = FormatString("%.4f", v);
   return 1;

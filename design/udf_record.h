@@ -11,7 +11,9 @@
 #include <cstdint>
 
 #include "framework/abstract_db.h"
+#include "framework/typed_overloads.h"
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CArchive;
 class CUserRecDB;
@@ -22,7 +24,7 @@ enum UDF_TYPE : int { UDF_INTEGER = 0, UDF_FLOAT = 1, UDF_TEXT = 2 };
 typedef double (*UDFConversion)(double);
 
 // The data of a design variable and its plain accessors.
-class UDRecordType {
+class QORDATA_API UDRecordType {
  public:
   virtual ~UDRecordType() = default;
 
@@ -73,7 +75,8 @@ class UDRecordType {
   CString m_strFormatSI;
 };
 
-class CUDFRecord : public UDRecordType, public virtual IQorAbstractRecord {
+QORDATA_TYPED_OVERLOADS_BEGIN
+class QORDATA_API CUDFRecord : public UDRecordType, public virtual IQorAbstractRecord {
  public:
   // ID 999, "NewVar", "New UDF variable", integer, all numbers 0, ValueText "999".
   CUDFRecord();
@@ -116,7 +119,7 @@ class CUDFRecord : public UDRecordType, public virtual IQorAbstractRecord {
   int MakeLine(CString& line, int encipher) override;
 
   // The frozen-flag rule: a frozen record takes a value only when forced; a change
-  // below CQorConst::DOUBLE_PRECISION is no change. 1 when the value changed.
+  // below the equality tolerance (CQorConst::DOUBLE_PRECISION) is no change. 1 when the value changed.
   int SetValue(double v, int force);
   int SetDefaultValue(double v) override;
   int SetAsDefault(int force) { return SetValue(m_dDefault, force); }
@@ -154,3 +157,4 @@ class CUDFRecord : public UDRecordType, public virtual IQorAbstractRecord {
   CUserRecDB* m_pOwner = nullptr;
   bool m_bValid = true;
 };
+QORDATA_TYPED_OVERLOADS_END

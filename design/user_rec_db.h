@@ -19,13 +19,16 @@
 #include "design/udf_record.h"
 #include "framework/enumerations.h"
 #include "framework/record_map.h"
+#include "framework/typed_overloads.h"
+#include "platform/export.h"
 
 class CArchive;
 class CFile;
 class CQorCompRec;
 class CXmlArchive;
 
-class CUserRecDB : public IQorAbstractDB {
+QORDATA_TYPED_OVERLOADS_BEGIN
+class QORDATA_API CUserRecDB : public IQorAbstractDB {
  public:
   using RecordIterator = std::map<uint32_t, std::unique_ptr<CUDFRecord>>::const_iterator;
   static constexpr int NUM_OUTS = 6;
@@ -233,3 +236,4 @@ class CUserRecDB : public IQorAbstractDB {
   int m_nTransID = -1;
   int m_bDirty = 0;
 };
+QORDATA_TYPED_OVERLOADS_END

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "components/comp_db.h"
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 // Overall result of a design check, worst severity among the variable warnings.
 enum EDesignResult : int {
@@ -20,7 +21,7 @@ enum EDesignResult : int {
   eDesignResultFail = 3,     // at least one failure
 };
 
-class CDesignWarning {
+class QORDATA_API CDesignWarning {
  public:
   // Severity and text from the sections, each possibly null: the info text, then a
   // non-empty warning text (severity 1), then a non-empty failure text (severity
@@ -55,7 +56,7 @@ class CDesignWarning {
   CString m_strExtra;
 };
 
-class CDesignDiags {
+class QORDATA_API CDesignDiags {
  public:
   CDesignDiags();
   // A copy owns copies of every warning, with its cursors at the same positions.

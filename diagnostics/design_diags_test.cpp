@@ -8,6 +8,7 @@
 
 #include "components/error_db.h"
 #include "framework/accessors.h"
+#include "module/module_app.h"
 
 namespace {
 

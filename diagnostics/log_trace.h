@@ -10,11 +10,12 @@
 #pragma once
 
 #include "framework/data_file.h"
+#include "platform/export.h"
 #include "platform/sync.h"
 
 class CUserRecDB;
 
-class CLogTrace : public CQorDataFile {
+class QORDATA_API CLogTrace : public CQorDataFile {
  public:
   // Tracing off, no application name. `design` (not owned, may be null when only
   // lines are written) is the design SaveDebug saves.

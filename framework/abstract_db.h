@@ -15,16 +15,17 @@
 #include "framework/data_file.h"
 #include "framework/last_error.h"
 #include "platform/date_time.h"
+#include "platform/export.h"
 #include "platform/object.h"
 
 class CArchive;
 
 // Scrambles each byte to its code doubled modulo 256, up to the first 0 byte.
-void EncryptString(CString& s);
+QORDATA_API void EncryptString(CString& s);
 // Halves each byte's code, up to the first 0 byte. Exact only for 7-bit text.
-void DecryptString(CString& s);
+QORDATA_API void DecryptString(CString& s);
 
-struct SFileHeader {
+struct QORDATA_API SFileHeader {
   int valid = 0;
   CString title;
   int major = 0;
@@ -32,7 +33,7 @@ struct SFileHeader {
   int build = 0;
 };
 
-class IQorAbstractRecord : public CObject {
+class QORDATA_API IQorAbstractRecord : public CObject {
  public:
   // Fills the record from a raw line, unscrambling it first when `deciphered` is
   // set; non-zero when the line was a record.
@@ -43,7 +44,7 @@ class IQorAbstractRecord : public CObject {
   virtual int ValidateName(const char*, IQorAbstractRecord*) { return 0; }
 };
 
-class IQorAbstractDB : public ILastError {
+class QORDATA_API IQorAbstractDB : public ILastError {
  public:
   IQorAbstractDB();
   explicit IQorAbstractDB(const char* fileName);

@@ -1,7 +1,12 @@
 // The module's global databases, one instance of each for the whole process.
 // Each accessor returns the instance as it is: null before the module is attached
-// (QorDataExtAttach) and after it is detached. Callers never delete what they get.
+// (QorDataExtAttach, module/module_app.h) and after it is detached. Callers never
+// delete what they get. Declared here, at the bottom, so that every layer can reach
+// the instances by name without including what creates them; the module object
+// above every subsystem creates, owns and hands them out.
 #pragma once
+
+#include "platform/export.h"
 
 class CCapacityDB;
 class CQorCompDB;
@@ -13,20 +18,13 @@ class CUserRecDB;
 class CDesignPictDB;
 class CCompPictDB;
 
-CCapacityDB* GetCapacityDB();
-CQorCompDB* GetCompDB();
-CCompEffDB* GetEffDB();
-CTrfDB* GetTransDB();
-CErrorDB* GetErrorDB();
-COPLTable* GetOPLDB();
-CUserRecDB* GetUdfDB();
-CDesignPictDB* GetDesignPictDB();
-CCompPictDB* GetCompPictDB();
+QORDATA_API CCapacityDB* GetCapacityDB();
+QORDATA_API CQorCompDB* GetCompDB();
+QORDATA_API CCompEffDB* GetEffDB();
+QORDATA_API CTrfDB* GetTransDB();
+QORDATA_API CErrorDB* GetErrorDB();
+QORDATA_API COPLTable* GetOPLDB();
+QORDATA_API CUserRecDB* GetUdfDB();
+QORDATA_API CDesignPictDB* GetDesignPictDB();
+QORDATA_API CCompPictDB* GetCompPictDB();
 
-// Creates the module's application object and with it the global instances,
-// empty, in their fixed order; a second call does nothing. The library calls it
-// when it is loaded; tests may call it explicitly.
-void QorDataExtAttach();
-// Deletes the application object and the instances (in the same order); the
-// accessors return null afterwards.
-void QorDataExtDetach();

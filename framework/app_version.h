@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CArchive;
 
-class CQorAppVersionInfo {
+class QORDATA_API CQorAppVersionInfo {
  public:
   // All four zero, then Init().
   CQorAppVersionInfo();
@@ -32,10 +33,10 @@ CArchive& operator<<(CArchive& ar, const CQorAppVersionInfo& v);
 CArchive& operator>>(CArchive& ar, CQorAppVersionInfo& v);
 
 // The module's product version (4.0.0.1); 1, or 0 with the outputs unchanged.
-int GetFileVersion(int& major, int& minor, int& build, int& priv);
-int GetFileVersion(CQorAppVersionInfo& info);
+QORDATA_API int GetFileVersion(int& major, int& minor, int& build, int& priv);
+QORDATA_API int GetFileVersion(CQorAppVersionInfo& info);
 
-class CQorModuleInfo {
+class QORDATA_API CQorModuleInfo {
  public:
   // The application folder without a trailing '/' (see platform/module.h); empty
   // when it cannot be had.

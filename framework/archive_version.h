@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "platform/export.h"
 #include "platform/object.h"
 
 class CArchive;
 
-class CArchiveVersionInfo : public CObject {
+class QORDATA_API CArchiveVersionInfo : public CObject {
  public:
   // `object` gives the run-time class name whose hash also counts as a mark.
   CArchiveVersionInfo(CArchive& ar, CObject* object, int version, int lenient = 0);

@@ -16,11 +16,12 @@
 #include <string>
 
 #include "framework/last_error.h"
+#include "platform/export.h"
 #include "platform/file.h"
 
 class CAtomicFile;
 
-class CQorDataFile : public ILastError {
+class QORDATA_API CQorDataFile : public ILastError {
  public:
   CQorDataFile();
   ~CQorDataFile() override;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/data_file.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -3,28 +3,29 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 // Appends n blanks (nothing for n <= 0).
-void AddSpaces(CString& s, int n);
+QORDATA_API void AddSpaces(CString& s, int n);
 // Puts n characters '0' in front (nothing for n <= 0).
-void AddLeadingZeroes(CString& s, int n);
+QORDATA_API void AddLeadingZeroes(CString& s, int n);
 
 // "%d", `digits` zeros put in front and only the last `digits` characters kept,
 // then padded with blanks to `width` and cut to `width`: (7, 5, 3) gives "007  ".
-CString QorMakeStrValue(int value, int width, int digits);
+QORDATA_API CString QorMakeStrValue(int value, int width, int digits);
 // Fixed point with `decimals` decimals ("%g" when 0), padded and cut to `width`.
-CString QorMakeStrValue(double value, int width, int decimals);
+QORDATA_API CString QorMakeStrValue(double value, int width, int decimals);
 // Leading blanks removed, padded and cut to `width`: a left-aligned column.
-CString QorMakeStrValue(const char* text, int width);
+QORDATA_API CString QorMakeStrValue(const char* text, int width);
 
 // The first number in `s` (digits, points, commas read as points) is returned and
 // `s` keeps only what follows it.
-CString GetNumString(CString& s);
+QORDATA_API CString GetNumString(CString& s);
 // The value with its trailing decimals cut at the first zero once `minDecimals`
 // are written ("%#.6f" underneath; expects the C locale). Returns out's text.
-const char* GetFormattedDouble(double value, CString& out, int minDecimals);
+QORDATA_API const char* GetFormattedDouble(double value, CString& out, int minDecimals);
 // The value rounded to `decimals` by printing and reading it back.
-double TrimDouble(const double& value, int decimals);
+QORDATA_API double TrimDouble(const double& value, int decimals);
 
 // The value truncated toward zero, clamped to the target's range; NaN gives 0.
 // Values read from files can be anything, and a plain cast of those is undefined.

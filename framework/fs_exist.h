@@ -7,8 +7,9 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
-class CQorFSExist {
+class QORDATA_API CQorFSExist {
  public:
   static bool FileExists(const char* path);     // exists and is not a directory
   static bool DirExists(const char* path);      // exists and is a directory
@@ -23,10 +24,10 @@ class CQorFSExist {
 };
 
 // The last characters of `name`, as many as `ext` has, equal `ext` without regard to case.
-bool FilenameHasExtension(const char* name, const char* ext);
+QORDATA_API bool FilenameHasExtension(const char* name, const char* ext);
 // FilenameHasExtension(name, ".UDF").
-bool IsUDF(const char* name);
+QORDATA_API bool IsUDF(const char* name);
 // The name with an old extension of at most three characters removed and `ext`
 // appended (a point put in front when `ext` lacks one). Null name: empty; null ext:
 // the name unchanged.
-CString ForceFileExt(const char* name, const char* ext);
+QORDATA_API CString ForceFileExt(const char* name, const char* ext);

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CException;
 class CArchiveException;
 class CQorException;
 
-class ILastError {
+class QORDATA_API ILastError {
  public:
   ILastError() = default;
   virtual ~ILastError();
@@ -41,7 +42,7 @@ class ILastError {
   CString m_strLastError;
 };
 
-class CQorException {
+class QORDATA_API CQorException {
  public:
   // A null text gives an empty message and code 67; any other text code 11.
   explicit CQorException(const char* text = nullptr);

@@ -7,10 +7,11 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 enum ELocaleType { eLocaleC = 0, eLocaleUser = 1 };
 
-class CQorLocale {
+class QORDATA_API CQorLocale {
  public:
   virtual ~CQorLocale();
   CQorLocale(const CQorLocale&) = default;
@@ -34,7 +35,7 @@ class CQorLocale {
   ELocaleType m_eType;
 };
 
-class CQorCLocale : public CQorLocale {
+class QORDATA_API CQorCLocale : public CQorLocale {
  public:
   CQorCLocale();
   CQorCLocale(const CQorCLocale&) = default;
@@ -42,7 +43,7 @@ class CQorCLocale : public CQorLocale {
   ~CQorCLocale() override = default;
 };
 
-class CQorUserLocale : public CQorLocale {
+class QORDATA_API CQorUserLocale : public CQorLocale {
  public:
   CQorUserLocale();
   CQorUserLocale(const CQorUserLocale&) = default;

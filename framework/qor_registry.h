@@ -9,9 +9,10 @@
 // Values are read as the bytes they were stored with, whatever their type.
 #pragma once
 
+#include "platform/export.h"
 #include "platform/registry.h"
 
-class CQorRegistry {
+class QORDATA_API CQorRegistry {
  public:
   // Opens the key `subKey` below `root`, creating every missing key on the way.
   // A null or empty `subKey` opens `root` itself. Throws when it cannot.

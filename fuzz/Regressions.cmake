@@ -7,8 +7,7 @@ add_executable(qordata_fuzz_regressions ${fuzz_replay_sources}
   ${PROJECT_SOURCE_DIR}/fuzz/design_fuzz.cpp
   ${PROJECT_SOURCE_DIR}/fuzz/regression_test.cpp)
 target_include_directories(qordata_fuzz_regressions PRIVATE ${PROJECT_SOURCE_DIR})
-target_compile_options(qordata_fuzz_regressions PRIVATE -Wall -Wextra -Werror)
+qordata_warnings(qordata_fuzz_regressions)
 target_compile_definitions(qordata_fuzz_regressions PRIVATE QORDATA_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz")
-target_link_libraries(qordata_fuzz_regressions PRIVATE qordataext GTest::gtest GTest::gtest_main
-                      EXPAT::EXPAT SQLite::SQLite3 Threads::Threads)
+target_link_libraries(qordata_fuzz_regressions PRIVATE qordata_core GTest::gtest GTest::gtest_main)
 gtest_discover_tests(qordata_fuzz_regressions DISCOVERY_TIMEOUT 60)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/data_file.h"
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/message_box.h"
 

@@ -11,9 +11,10 @@
 #include <cstdint>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 #include "platform/file.h"
 
-class CArchive {
+class QORDATA_API CArchive {
  public:
   enum Mode { store = 0, load = 1 };
 

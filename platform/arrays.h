@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 template <typename T, typename Arg = const T&>
-class CGrowableArray {
+class QORDATA_API CGrowableArray {
  public:
   int GetSize() const { return static_cast<int>(m_items.size()); }
   int GetCount() const { return GetSize(); }

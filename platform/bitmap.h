@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
-struct QorBitmap {
+#include "platform/export.h"
+
+struct QORDATA_API QorBitmap {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> palette;  // 256 entries, 0x00RRGGBB

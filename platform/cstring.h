@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <string>
 
-class CString {
+#include "platform/export.h"
+
+class QORDATA_API CString {
  public:
   CString() = default;
   CString(const char* text);  // null gives the empty string

@@ -8,8 +8,9 @@
 #include <ctime>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
-class CTime {
+class QORDATA_API CTime {
  public:
   CTime() = default;
   explicit CTime(std::time_t t) : m_time(t) {}

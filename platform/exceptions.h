@@ -6,8 +6,9 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
-class CException {
+class QORDATA_API CException {
  public:
   virtual ~CException() = default;
   virtual bool GetErrorMessage(char* buffer, unsigned int size) const;
@@ -20,7 +21,7 @@ class CException {
 };
 
 // A file could not be opened, read, written or closed. The text comes from strerror.
-class CFileException : public CException {
+class QORDATA_API CFileException : public CException {
  public:
   CFileException(int osError, const char* fileName);
   int m_lOsError;
@@ -28,7 +29,7 @@ class CFileException : public CException {
 };
 
 // The archive met the end of its data, a malformed length or a write failure.
-class CArchiveException : public CException {
+class QORDATA_API CArchiveException : public CException {
  public:
   enum Cause { none, generic, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
   explicit CArchiveException(Cause cause, const char* fileName = nullptr);

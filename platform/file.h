@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CFileException;
 
-class CFile {
+class QORDATA_API CFile {
  public:
   enum OpenFlags : unsigned {
     modeRead = 0x0000,
@@ -70,7 +71,7 @@ class CFile {
 };
 
 // A file held in memory, growing by `growBytes` steps as it is written.
-class CMemFile : public CFile {
+class QORDATA_API CMemFile : public CFile {
  public:
   explicit CMemFile(unsigned growBytes = 1024) : m_grow(growBytes ? growBytes : 1024) {}
   // A file over a copy of the given bytes, positioned at the start.

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/export.h"
+
 enum : unsigned {
   MB_OK = 0x00,
   MB_ICONSTOP = 0x10,
@@ -20,7 +22,7 @@ enum : int { IDOK = 1 };
 using MessageBoxHandler = std::function<int(const char* caption, const char* text, unsigned type)>;
 
 // Installs `handler` (an empty one restores the default); returns the previous one.
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+QORDATA_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The framework's message box, captioned with the application's title.
 int AfxMessageBox(const char* text, unsigned type = MB_OK);
@@ -28,5 +30,5 @@ int AfxMessageBox(const char* text, unsigned type = MB_OK);
 int MessageBox(const char* text, const char* caption, unsigned type = MB_OK);
 
 // The caption used by AfxMessageBox; the host may change it.
-void SetApplicationTitle(const char* title);
-const char* GetApplicationTitle();
+QORDATA_API void SetApplicationTitle(const char* title);
+QORDATA_API const char* GetApplicationTitle();

@@ -3,9 +3,11 @@
 // records hash it.
 #pragma once
 
+#include "platform/export.h"
+
 class CArchive;
 
-class CObject {
+class QORDATA_API CObject {
  public:
   virtual ~CObject() = default;
   virtual const char* GetRuntimeClassName() const { return "CObject"; }

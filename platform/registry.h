@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+
 // A handle of an open key: a number that is looked up, never dereferenced, so a
 // closed, stale or made-up handle yields EBADF rather than undefined behaviour.
 struct RegistryKey;

@@ -3,7 +3,9 @@
 
 #include <mutex>
 
-class CCriticalSection {
+#include "platform/export.h"
+
+class QORDATA_API CCriticalSection {
  public:
   void Lock() { m_mutex.lock(); }
   void Unlock() { m_mutex.unlock(); }
@@ -13,7 +15,7 @@ class CCriticalSection {
 };
 
 // Holds the section from construction (when `lockNow`) until destruction.
-class CSingleLock {
+class QORDATA_API CSingleLock {
  public:
   explicit CSingleLock(CCriticalSection* section, bool lockNow = false) : m_section(section) {
     if (lockNow) Lock();

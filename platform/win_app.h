@@ -12,8 +12,9 @@
 #include <string>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
-class CWinApp {
+class QORDATA_API CWinApp {
  public:
   // `appName` (may be null) becomes the profile name. The first application object
   // constructed becomes the one AfxGetApp returns, until it is destroyed.
@@ -63,4 +64,4 @@ class CWinApp {
 
 // The application object: the first CWinApp constructed and not yet destroyed, or
 // null when there is none.
-CWinApp* AfxGetApp();
+QORDATA_API CWinApp* AfxGetApp();

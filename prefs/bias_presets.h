@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 #include "prefs/pref_base.h"
 
 enum EBiasFeedbackType : int {
@@ -16,7 +17,7 @@ enum EBiasFeedbackType : int {
 };
 
 // One bias type with its voltage (V) and current (A).
-class CBias {
+class QORDATA_API CBias {
  public:
   // Empty: no name, type -1, voltage and current 0.
   CBias() = default;
@@ -53,7 +54,7 @@ class CBias {
 
 // The preference group of the user-defined bias, and the bias presets. The presets
 // are ready before any other code of the module runs.
-class CPrefBiases : public CPrefBase {
+class QORDATA_API CPrefBiases : public CPrefBase {
  public:
   static const CBias PrimaryResistor;
   static const CBias PrimaryZener;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 #include "prefs/pref_base.h"
 
 enum EDiodeType : int {
@@ -15,7 +16,7 @@ enum EDiodeType : int {
 };
 
 // One diode type. All voltages in volts.
-class CDiodeRec {
+class QORDATA_API CDiodeRec {
  public:
   // Type "User defined" with no name and all four numbers 0.
   CDiodeRec() = default;
@@ -72,7 +73,7 @@ class CDiodeRec {
 
 // The preference group of the user's diode, and the fixed diode presets. The
 // presets are ready before any other code of the module runs.
-class CPrefDiodes : public CPrefBase {
+class QORDATA_API CPrefDiodes : public CPrefBase {
  public:
   static const CDiodeRec LowDropSchottky;
   static const CDiodeRec Schottky;

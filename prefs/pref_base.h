@@ -2,9 +2,10 @@
 // section of the host's application profile (platform/win_app.h).
 #pragma once
 
+#include "platform/export.h"
 #include "platform/win_app.h"
 
-class CPrefBase {
+class QORDATA_API CPrefBase {
  public:
   virtual ~CPrefBase();
 

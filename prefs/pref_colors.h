@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "platform/export.h"
 #include "prefs/pref_base.h"
 
-class CPrefColors : public CPrefBase {
+class QORDATA_API CPrefColors : public CPrefBase {
  public:
   static constexpr std::uint32_t kDefaultAcceptable = 0xFF0000;  // blue
   static constexpr std::uint32_t kDefaultOutside = 0x0000D2;     // red 210

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "framework/enumerations.h"
+#include "platform/export.h"
 #include "prefs/pref_base.h"
 
-class CPrefInput : public CPrefBase {
+class QORDATA_API CPrefInput : public CPrefBase {
  public:
   // No preset: type -1, the three numbers 0.
   CPrefInput() = default;

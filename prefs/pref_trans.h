@@ -4,9 +4,10 @@
 #pragma once
 
 #include "components/trf_db.h"
+#include "platform/export.h"
 #include "prefs/pref_base.h"
 
-class CPrefTrans : public CPrefBase {
+class QORDATA_API CPrefTrans : public CPrefBase {
  public:
   // The most custom cores the profile keeps.
   static constexpr int kMaxCustomTrans = 5;

@@ -5,13 +5,14 @@
 #include <array>
 
 #include "framework/enumerations.h"
+#include "platform/export.h"
 #include "prefs/bias_presets.h"
 #include "prefs/diode_presets.h"
 #include "prefs/pref_colors.h"
 #include "prefs/pref_input.h"
 #include "prefs/pref_trans.h"
 
-class CUserPrefs {
+class QORDATA_API CUserPrefs {
  public:
   // The groups with their defaults; the scalar settings as an empty profile gives
   // them (see LoadFromRegistry).

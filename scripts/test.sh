@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${QORDATA_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQORDATA_SANITIZE=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQORDATA_SANITIZE=ON -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -15,6 +15,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # runs over its seed corpus and past findings, then fuzzes briefly.
 fuzz_build=${QORDATA_FUZZ_BUILD_DIR:-build/fuzz}
 cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQORDATA_FUZZ=ON -DQORDATA_BUILD_TESTS=OFF >/dev/null
+  -DQORDATA_FUZZ=ON -DQORDATA_WERROR=ON >/dev/null
 cmake --build "$fuzz_build" --target qordata_fuzz_targets -j"$(nproc)"
 bash fuzz/smoke.sh "$fuzz_build/fuzz" 20

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/tolerance.h"
+
 const double CQorConst::BW_limit = 13;
 const double CQorConst::CMA_MM2 = 1.97e-07;
 const double CQorConst::CMA_PK_HP = 140;
@@ -14,7 +16,7 @@ const double CQorConst::DMAXmin_default = 0.64;
 const double CQorConst::DMAXmin_for_KWKQ = 0.75;
 const double CQorConst::DMAXmin_for_JAX22 = 0.64;
 const double CQorConst::DMAXmin_for_Mivo = 0.62;
-const double CQorConst::DOUBLE_PRECISION = 1e-06;
+const double CQorConst::DOUBLE_PRECISION = qordata::kDoublePrecision;
 const double CQorConst::GOALSEEK_DELTA_MAX = 0.1;
 const double CQorConst::GOALSEEK_DELTA_MIN = 0.001;
 const double CQorConst::GOALSEEK_TARGET_DELTA_PR_DFT = 0.001;

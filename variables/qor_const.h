@@ -2,7 +2,9 @@
 // PI and SQRT2 are computed when the module loads, before any host call.
 #pragma once
 
-class CQorConst {
+#include "platform/export.h"
+
+class QORDATA_API CQorConst {
  public:
   CQorConst& operator=(const CQorConst&) = default;
 

@@ -22,6 +22,7 @@
 
 #include "platform/arrays.h"
 #include "platform/cstring.h"
+#include "platform/export.h"
 #include "variables/serial.h"
 #include "variables/var_def.h"
 
@@ -30,7 +31,7 @@ class CQorVarHolder;
 class CUDFRecord;
 class CUserRecDB;
 
-class CQorVar : public ISerial {
+class QORDATA_API CQorVar : public ISerial {
  public:
   // Element name "QorVar", unbound until Init or Register.
   CQorVar();
@@ -149,7 +150,7 @@ class CQorVar : public ISerial {
 // A scalar variable: T is the stored type, ARG the type a value is passed in,
 // TYPE the EVarType of the kind.
 template <typename T, typename ARG, int TYPE>
-class CQorVarBase : public CQorVar {
+class QORDATA_API CQorVarBase : public CQorVar {
   static_assert((TYPE == eVarInt && std::is_same<T, int>::value) ||
                     (TYPE == eVarNumber && std::is_same<T, double>::value) ||
                     (TYPE == eVarText && std::is_same<T, CString>::value),
@@ -186,7 +187,7 @@ class CQorVarBase : public CQorVar {
 
 // A per-output list: one element per enabled output, indexed 0 .. GetListSize()-1.
 template <typename T>
-class CQorVarList : public CQorVar {
+class QORDATA_API CQorVarList : public CQorVar {
   static_assert(std::is_same<T, int>::value || std::is_same<T, double>::value, "lists hold int or double");
 
  public:

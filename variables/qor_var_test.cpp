@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "variables/var_holder.h"

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class CArchive;
 class CXmlArchive;
 
-class ISerial {
+class QORDATA_API ISerial {
  public:
   // `elementName` is the element the object is written as; null counts as empty.
   explicit ISerial(const char* elementName) : m_strElementName(elementName) {}

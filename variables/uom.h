@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/export.h"
 #include "variables/serial.h"
 
 // How a value in a unit converts into the unit's SI partner.
@@ -21,7 +22,7 @@ enum EConvertableUom : int {
   eUomAWG = 3,             // wire gauge into bare diameter in "mm": 8.3466 * e^(-0.1165 * x)
 };
 
-class CQorUom : public ISerial {
+class QORDATA_API CQorUom : public ISerial {
  public:
   // Element name "UOM". Null texts count as empty.
   CQorUom(const char* id, const char* descr, EConvertableUom kind);
@@ -55,7 +56,7 @@ class CQorUom : public ISerial {
   EConvertableUom m_eConvertable;
 };
 
-class CQorUomFactory : public ISerial {
+class QORDATA_API CQorUomFactory : public ISerial {
  public:
   // Element name "UomFactory"; filled from the compiled-in unit table.
   CQorUomFactory();
@@ -89,6 +90,6 @@ class CQorUomFactory : public ISerial {
 // The process-wide unit registry. It is filled the first time it is asked for,
 // which the module's load sequence does through InitUomFactory before any host
 // call, and is destroyed when the module unloads.
-CQorUomFactory& GetUomFactory();
+QORDATA_API CQorUomFactory& GetUomFactory();
 // Makes sure the process-wide unit registry exists and is filled.
 void InitUomFactory();

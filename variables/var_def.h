@@ -14,13 +14,14 @@
 #include <string>
 
 #include "platform/arrays.h"
+#include "platform/export.h"
 #include "variables/serial.h"
 
 // The value type of a variable. An Enum is held as an integer.
 enum EVarType : int { eVarInt = 0, eVarNumber = 1, eVarText = 2, eVarEnum = 3 };
 
 // One definition: a plain record.
-struct CQorVarDef {
+struct QORDATA_API CQorVarDef {
   bool m_bList;          // one value per output
   int m_nID;             // unique; no ID is 0
   const char* m_pszName; // unique, case-sensitive
@@ -39,9 +40,9 @@ struct CQorVarDef {
 // reads outputs 1 to 6 from 188 to 193, and VDTYPEx (205, whose design variable is
 // the source of output 6) reads them from 206 to 211. Every other list starts at
 // its own ID.
-int GetFirstOutputID(const CQorVarDef& def);
+QORDATA_API int GetFirstOutputID(const CQorVarDef& def);
 
-class CQorVarFactory : public ISerial {
+class QORDATA_API CQorVarFactory : public ISerial {
  public:
   // Element name "VarFactory"; filled from the compiled-in definition table.
   CQorVarFactory();
@@ -90,6 +91,6 @@ class CQorVarFactory : public ISerial {
 // The process-wide definition registry. It is filled the first time it is asked
 // for (after the unit registry), which the module's load sequence does through
 // InitVarFactory before any host call, and is destroyed when the module unloads.
-CQorVarFactory& GetVarFactory();
+QORDATA_API CQorVarFactory& GetVarFactory();
 // Makes sure the process-wide definition registry exists and is filled.
 void InitVarFactory();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "design/design_test_support.h"
+#include "tests/support/design_fixtures.h"
 #include "variables/uom.h"
 
 namespace {

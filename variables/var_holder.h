@@ -8,12 +8,13 @@
 
 #include <map>
 
+#include "platform/export.h"
 #include "variables/serial.h"
 
 class CQorVar;
 class CUserRecDB;
 
-class CQorVarHolder : public ISerial {
+class QORDATA_API CQorVarHolder : public ISerial {
  public:
   // `name` is the holder's XML element; the holder starts empty.
   explicit CQorVarHolder(const char* name);

@@ -18,12 +18,13 @@
 #include <memory>
 
 #include "platform/cstring.h"
+#include "platform/export.h"
 
 class XmlDocument;
 class XmlNode;
 class XmlWriter;
 
-class CXmlArchive {
+class QORDATA_API CXmlArchive {
  public:
   // A loading archive on `in`; nothing is read until LoadXmlFile. The document's root
   // element may have any name: the root name is only used for writing.

@@ -1,4 +1,4 @@
-#include "framework/module_app.h"
+#include "module/module_app.h"
 
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
@@ -10,7 +10,7 @@
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
 #include "design/user_rec_db.h"
-#include "framework/accessors.h"
+#include "framework/module_instances.h"
 #include "prefs/presets.h"
 #include "variables/qor_const.h"
 #include "variables/uom.h"
@@ -54,10 +54,14 @@ bool CQorDataExtApp::InitInstance() {
   m_pUdfDB = std::make_unique<CUserRecDB>();
   m_pDesignPictDB = std::make_unique<CDesignPictDB>();
   m_pCompPictDB = std::make_unique<CCompPictDB>();
+  qordata::PublishModuleInstances({m_pCapacityDB.get(), m_pCompDB.get(), m_pEffDB.get(), m_pTransDB.get(),
+                                   m_pErrorDB.get(), m_pOPLTable.get(), m_pUdfDB.get(), m_pDesignPictDB.get(),
+                                   m_pCompPictDB.get()});
   return true;
 }
 
 int CQorDataExtApp::ExitInstance() {
+  qordata::PublishModuleInstances({});
   m_pCapacityDB.reset();
   m_pCompDB.reset();
   m_pEffDB.reset();
@@ -86,13 +90,3 @@ void QorDataExtDetach() {
   delete TheApp();
   TheApp() = nullptr;
 }
-
-CCapacityDB* GetCapacityDB() { return TheApp() ? TheApp()->m_pCapacityDB.get() : nullptr; }
-CQorCompDB* GetCompDB() { return TheApp() ? TheApp()->m_pCompDB.get() : nullptr; }
-CCompEffDB* GetEffDB() { return TheApp() ? TheApp()->m_pEffDB.get() : nullptr; }
-CTrfDB* GetTransDB() { return TheApp() ? TheApp()->m_pTransDB.get() : nullptr; }
-CErrorDB* GetErrorDB() { return TheApp() ? TheApp()->m_pErrorDB.get() : nullptr; }
-COPLTable* GetOPLDB() { return TheApp() ? TheApp()->m_pOPLTable.get() : nullptr; }
-CUserRecDB* GetUdfDB() { return TheApp() ? TheApp()->m_pUdfDB.get() : nullptr; }
-CDesignPictDB* GetDesignPictDB() { return TheApp() ? TheApp()->m_pDesignPictDB.get() : nullptr; }
-CCompPictDB* GetCompPictDB() { return TheApp() ? TheApp()->m_pCompPictDB.get() : nullptr; }

@@ -9,6 +9,7 @@
 
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "module/module_app.h"
 #include "platform/embedded_resource.h"
 
 // The global template design, attached and read from the compiled-in template once.

@@ -1,4 +1,4 @@
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "components/trf_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "module/module_app.h"
 #include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/message_box.h"
@@ -122,6 +123,21 @@ TEST_F(StartupLoadTest, EverythingPresentLoadsSilently) {
   EXPECT_EQ(26, GetDesignPictDB()->GetCount());
   EXPECT_EQ(15, GetCompPictDB()->GetCount());
   EXPECT_EQ(1, SaveAllDB(CString(folder)));
+}
+
+TEST_F(StartupLoadTest, AFolderWithoutItsSeparatorLoadsTheSame) {
+  const CString bare(dir.path().c_str());
+  ASSERT_EQ(1, LoadAllDB(bare));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(3, GetCapacityDB()->GetRecCount());
+  EXPECT_EQ(1, GetTransDB()->GetRecCount());
+  // A missing file is still named inside the folder, not beside it.
+  QorDataExtDetach();
+  QorDataExtAttach();
+  std::remove(dir.File("QorDb$.cap").c_str());
+  EXPECT_EQ(0, LoadAllDB(bare));
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_NE(std::string::npos, std::string(shown[0].text).find("File: " + dir.File("QorDb$.cap") + "\n"));
 }
 
 TEST_F(StartupLoadTest, AMissingFileIsNamedAndEndsTheLoad) {

@@ -1,4 +1,4 @@
-#include "framework/startup_load.h"
+#include "module/startup_load.h"
 
 #include <cstdio>
 
@@ -120,6 +120,8 @@ int LoadAllDB() { return LoadAllDB(GetDefaultDirDB()); }
 
 int LoadAllDB(CString folder) {
   if (GetUdfDB() == nullptr) return 0;
+  // A host may name the folder as a shell user would, without the separator.
+  if (!folder.IsEmpty() && folder.Right(1) != "/") folder += "/";
   CQorCLocale cLocale;
   if (!LoadMessages(folder) || !LoadTemplate()) return 0;
   struct FileStep {

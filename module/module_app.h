@@ -42,3 +42,11 @@ class CQorDataExtApp : public CWinApp {
   std::unique_ptr<CDesignPictDB> m_pDesignPictDB;
   std::unique_ptr<CCompPictDB> m_pCompPictDB;
 };
+
+// Creates the module's application object and with it the global instances,
+// empty, in their fixed order; a second call does nothing. The library calls it
+// when it is loaded; tests may call it explicitly.
+void QorDataExtAttach();
+// Deletes the application object and the instances (in the same order); the
+// accessors return null afterwards.
+void QorDataExtDetach();
