@@ -127,6 +127,11 @@ double COPLTable::GetOptLimitsByName(CUserRecDB* design, int varID, double power
   return GetOptLimitsByID(design->GetFamily(), design->GetOptType(), varID, power);
 }
 
+const COPLTableRecord* COPLTable::Find(const COPLKey& key) const {
+  auto found = m_byKey.find(key);
+  return found == m_byKey.end() ? nullptr : found->second;
+}
+
 double COPLTable::Get4PointsScaleOptLimit(CUserRecDB*, int, int) const { return 0.0; }
 
 double COPLTable::MidOf(EFamilyType family, EOptimType optim, int pilID, bool& found) const {
