@@ -148,7 +148,7 @@ int Convert(const ConvertOptions& options) {
 }  // namespace
 
 void AddDesignCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* design = app.add_subcommand("design", "show and convert designs");
+  CLI::App* design = app.add_subcommand("design", "show and convert designs, and walk one through the databases");
   design->require_subcommand(1);
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
@@ -173,4 +173,5 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   command->add_option("OUT", convert->out, "design file to write")->required();
   command->callback([&action, convert] { action = [convert] { return Convert(*convert); }; });
 
+  AddDesignRoadCommands(*design, action);
 }
