@@ -33,10 +33,8 @@ Table LimitsOf(COPLTable& table, CUserRecDB& design, const CPilRecord& interval)
 std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, double power,
                              const CPilRecord* interval, double lower, double upper) {
   std::vector<Fact> facts = DesignFileFacts(file);
-  const CString family = GetFamilyString(design.GetFamily()), optim = GetOptimString(design.GetOptType());
-  facts.push_back({"family", NamedValue(family, design.GetFamily()), "family", NamedValueJson(family, design.GetFamily())});
-  facts.push_back({"optimization", NamedValue(optim, design.GetOptType()), "optimization",
-                   NamedValueJson(optim, design.GetOptType())});
+  facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
+  facts.push_back(NamedValueFact("optimization", GetOptimString(design.GetOptType()), design.GetOptType()));
   facts.push_back({"output power", Watts(power), "power", power});
   if (interval == nullptr) {
     facts.push_back({"interval", "none", "interval", Json()});
@@ -76,10 +74,9 @@ int ShowDesignLimits(const DesignLimitsOptions& options) {
   if (interval != nullptr) {
     limits = LimitsOf(*table, design, *interval);
   } else {
-    warnings.push_back(options.file + ": no power interval of family " +
-                       NamedValue(GetFamilyString(design.GetFamily()), design.GetFamily()) + " and optimization " +
-                       NamedValue(GetOptimString(design.GetOptType()), design.GetOptType()) + " holds " +
-                       Watts(power) + "; the table has no limits for this design");
+    warnings.push_back(options.file + ": no power interval of family " + FamilyText(design.GetFamily()) +
+                       " and optimization " + OptimText(design.GetOptType()) + " holds " + Watts(power) +
+                       "; the table has no limits for this design");
   }
   PrintWarnings(warnings);
   WriteReport(std::cout, LimitFacts(design, options.file, power, interval, lower, upper), limits,

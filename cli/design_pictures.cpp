@@ -10,7 +10,6 @@
 #include "components/picture_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
-#include "framework/enumeration_names.h"
 
 namespace {
 // The picture databases are built in: a host fills them in its start-up load,
@@ -25,9 +24,8 @@ void RequirePictures(PictureDB* pictures, std::vector<std::string>& warnings) {
 }
 
 std::string DesignKeyText(const CUserRecDB& design) {
-  return std::string(design.IsDC() ? "DC" : "AC") + " input, family " +
-         NamedValue(GetFamilyString(design.GetFamily()), design.GetFamily()) + ", package " +
-         NamedValue(GetPackageString(design.GetPackage()), design.GetPackage());
+  return std::string(design.IsDC() ? "DC" : "AC") + " input, family " + FamilyText(design.GetFamily()) +
+         ", package " + PackageText(design.GetPackage());
 }
 
 struct Picture {

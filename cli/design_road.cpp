@@ -5,6 +5,7 @@
 
 #include "cli/database_load.h"
 #include "cli/design_commands.h"
+#include "framework/enumeration_names.h"
 #include "framework/startup_load.h"
 
 LoadedDatabases LoadDatabases(const std::string& folder) {
@@ -20,15 +21,23 @@ void PrintWarnings(const std::vector<std::string>& warnings) {
   for (const std::string& warning : warnings) std::cerr << "qordata: warning: " << warning << '\n';
 }
 
+namespace {
 std::string NamedValue(const CString& name, int value) {
   return (name.IsEmpty() ? std::string("unknown") : name.str()) + " (" + std::to_string(value) + ")";
 }
+}  // namespace
 
-Json NamedValueJson(const CString& name, int value) {
+std::string FamilyText(EFamilyType family) { return NamedValue(GetFamilyString(family), family); }
+
+std::string PackageText(EPackageType package) { return NamedValue(GetPackageString(package), package); }
+
+std::string OptimText(EOptimType optim) { return NamedValue(GetOptimString(optim), optim); }
+
+Fact NamedValueFact(const char* label, const CString& name, int value) {
   Json named = Json::object();
   named["value"] = value;
   named["name"] = name.IsEmpty() ? Json() : Json(name.str());
-  return named;
+  return {label, NamedValue(name, value), label, named};
 }
 
 std::vector<Fact> DesignFileFacts(const std::string& file) {

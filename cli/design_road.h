@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/output.h"
+#include "framework/enumerations.h"
 #include "platform/cstring.h"
 
 struct DesignSummaryOptions {
@@ -59,11 +60,6 @@ LoadedDatabases LoadDatabases(const std::string& folder);
 // Prints each as "qordata: warning: TEXT" on standard error.
 void PrintWarnings(const std::vector<std::string>& warnings);
 
-// "JAXKQ 130 kHz (14)": an enumeration value with its name.
-std::string NamedValue(const CString& name, int value);
-// {"value": 14, "name": "JAXKQ 130 kHz"}
-Json NamedValueJson(const CString& name, int value);
-
 // One line above a road command's table: a label and its text for reading (no
 // line without a label), a key and a value for JSON.
 struct Fact {
@@ -72,6 +68,15 @@ struct Fact {
   std::string key;
   Json value;
 };
+
+// "JAXKQ 130 kHz (14)": a value with its name ("unknown" for a value without one).
+std::string FamilyText(EFamilyType family);
+std::string PackageText(EPackageType package);
+std::string OptimText(EOptimType optim);
+
+// An enumeration value as a fact: "label: JAXKQ 130 kHz (14)" to read, and
+// {"value": 14, "name": "JAXKQ 130 kHz"} under the label for JSON.
+Fact NamedValueFact(const char* label, const CString& name, int value);
 
 // The design file and its form: "design: FILE (form)" for reading, "file" and
 // "form" for JSON.

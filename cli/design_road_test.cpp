@@ -274,8 +274,8 @@ TEST_F(DesignRoadTest, BadInputIsNamedAndNothingIsWritten) {
     std::vector<std::string> named;  // in the one line on standard error
   };
   const Case cases[] = {
-      {{"design", "select", adapter, "--device", "999", out}, 2, {"QorDb$.jax", "device with ID 999"}},
-      {{"design", "select", adapter, "--device", "107", "--core", "999", out}, 2, {"QorDb$.trf", "core with ID 999"}},
+      {{"design", "select", adapter, "--device", "999", out}, 2, {"QorDb$.jax", "has no device 999"}},
+      {{"design", "select", adapter, "--device", "107", "--core", "999", out}, 2, {"QorDb$.trf", "has no core 999"}},
       {{"design", "select", adapter, "--device", "12a", out}, 2, {"--device"}},
       {{"design", "select", adapter, "--core", "eleven", out}, 2, {"--core"}},
       {{"design", "select", adapter, out}, 2, {"--device", "--core"}},
@@ -325,7 +325,7 @@ TEST_F(DesignRoadTest, PowerOutsideEveryIntervalIsAWarning) {
     double power;
     const char* named;
   };
-  // Every interval source ends at 300 W; family 18 has no interval for 1536;
+  // Each family's top interval ends at 300 W; family 18 has no interval for 1536;
   // a power of 0 lies in no interval, each starting above its lower bound.
   const Case cases[] = {{eFamilyJaxKQ130, eOptimCost, 400.0, "JAXKQ 130 kHz (14)"},
                         {eFamilyJax22X, eOptimEffIlimReduction, 20.0, "Efficiency ILIM Reduction (1536)"},

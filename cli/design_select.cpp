@@ -11,7 +11,6 @@
 #include "components/trf_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
-#include "framework/enumeration_names.h"
 #include "framework/locale_guard.h"
 
 namespace {
@@ -50,13 +49,13 @@ std::string DatabaseFile(const LoadedDatabases& databases, const char* kind) {
 
 CQorCompRec* FindDevice(const LoadedDatabases& databases, int id) {
   CQorCompRec* device = GetCompDB() ? GetCompDB()->Find(id) : nullptr;
-  if (device == nullptr) throw InputError(DatabaseFile(databases, "jax"), "has no device with ID " + std::to_string(id));
+  if (device == nullptr) throw InputError(DatabaseFile(databases, "jax"), "has no device " + std::to_string(id));
   return device;
 }
 
 CTrfRecord* FindCore(const LoadedDatabases& databases, int id) {
   CTrfRecord* core = GetTransDB() ? GetTransDB()->Find(id) : nullptr;
-  if (core == nullptr) throw InputError(DatabaseFile(databases, "trf"), "has no core with ID " + std::to_string(id));
+  if (core == nullptr) throw InputError(DatabaseFile(databases, "trf"), "has no core " + std::to_string(id));
   return core;
 }
 
@@ -64,10 +63,9 @@ CTrfRecord* FindCore(const LoadedDatabases& databases, int id) {
 void WarnOfOtherFamily(const CQorCompRec& device, CUserRecDB& design, std::vector<std::string>& warnings) {
   if (device.m_eFamily == design.GetFamily() && device.GetPackage() == design.GetPackage()) return;
   warnings.push_back("device " + std::to_string(device.m_nID) + " " + device.m_strName.str() + " is of family " +
-                     NamedValue(GetFamilyString(device.m_eFamily), device.m_eFamily) + ", package " +
-                     NamedValue(GetPackageString(device.GetPackage()), device.GetPackage()) +
-                     "; the design stays family " + NamedValue(GetFamilyString(design.GetFamily()), design.GetFamily()) +
-                     ", package " + NamedValue(GetPackageString(design.GetPackage()), design.GetPackage()));
+                     FamilyText(device.m_eFamily) + ", package " + PackageText(device.GetPackage()) +
+                     "; the design stays family " + FamilyText(design.GetFamily()) + ", package " +
+                     PackageText(design.GetPackage()));
 }
 }  // namespace
 

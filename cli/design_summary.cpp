@@ -80,26 +80,22 @@ void AddRows(Table& table, const char* role, const char* const (&names)[N], CUse
   }
 }
 
-Fact Selection(const char* label, const char* key, const CString& name, int value) {
-  return {label, NamedValue(name, value), key, NamedValueJson(name, value)};
-}
-
-Fact Component(const char* label, const char* key, int id, const CString& name) {
+// The chosen device or core: its ID and the name the design keeps of it.
+Fact Component(const char* label, int id, const CString& name) {
   Json value = Json::object();
   value["ID"] = id;
   value["name"] = name.str();
-  return {label, std::to_string(id) + " " + name.str(), key, value};
+  return {label, std::to_string(id) + " " + name.str(), label, value};
 }
 
 std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file) {
   std::vector<Fact> facts = DesignFileFacts(file);
-  facts.insert(facts.end(), {
-          Selection("input", "input", GetInvtString(design.GetINVType()), design.GetINVType()),
-          Selection("family", "family", GetFamilyString(design.GetFamily()), design.GetFamily()),
-          Selection("package", "package", GetPackageString(design.GetPackage()), design.GetPackage()),
-          Selection("optimization", "optimization", GetOptimString(design.GetOptType()), design.GetOptType()),
-          Component("device", "device", design.GetJAXID(), design.GetStrValue("JAXNAME")),
-          Component("core", "core", design.GetTransID(), design.GetStrValue("CR_TYPE"))});
+  facts.push_back(NamedValueFact("input", GetInvtString(design.GetINVType()), design.GetINVType()));
+  facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
+  facts.push_back(NamedValueFact("package", GetPackageString(design.GetPackage()), design.GetPackage()));
+  facts.push_back(NamedValueFact("optimization", GetOptimString(design.GetOptType()), design.GetOptType()));
+  facts.push_back(Component("device", design.GetJAXID(), design.GetStrValue("JAXNAME")));
+  facts.push_back(Component("core", design.GetTransID(), design.GetStrValue("CR_TYPE")));
   return facts;
 }
 }  // namespace
