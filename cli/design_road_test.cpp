@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <locale>
 #include <map>
 #include <set>
 #include <sstream>
@@ -45,6 +46,16 @@ json SourceRecord(const std::string& kind, int id) {
   }
   ADD_FAILURE() << "no record " << id << " in the " << kind << " source";
   return json::object();
+}
+
+// A number the tool printed: with a point, whatever locale the library left this
+// test process in.
+double Number(const json& text) {
+  std::istringstream in(text.get<std::string>());
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  return value;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -153,7 +164,7 @@ TEST_F(DesignRoadTest, SampleDesignsWalkTheRoadWithoutAMessage) {
     for (const json& row : shown["variables"]) {
       if (row["variable"] != "PO") continue;
       powerShown = true;
-      EXPECT_DOUBLE_EQ(sample.power, std::stod(row["value"].get<std::string>()));
+      EXPECT_DOUBLE_EQ(sample.power, Number(row["value"]));
       EXPECT_EQ("W", row["unit"]);
       EXPECT_EQ("result", row["role"]);
     }
@@ -254,13 +265,14 @@ TEST_F(DesignRoadTest, SelectCopiesTheDatabaseRecordsAndSavesInEveryForm) {
 
     const ToolOutcome shown = Qordata({"design", "show", out, "--format", "json"});
     ASSERT_EQ(0, shown.status) << shown.err;
-    for (const json& row : json::parse(shown.out)["variables"]) {
+    const json variables = json::parse(shown.out)["variables"];
+    for (const json& row : variables) {
       auto want = picked.find(row["Name"]);
       if (want == picked.end()) continue;
       if (want->second.is_string()) {
         EXPECT_EQ(want->second, row["Value"]) << want->first;
       } else {
-        EXPECT_DOUBLE_EQ(want->second.get<double>(), std::stod(row["Value"].get<std::string>())) << want->first;
+        EXPECT_DOUBLE_EQ(want->second.get<double>(), Number(row["Value"])) << want->first;
       }
     }
   }
