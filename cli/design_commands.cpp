@@ -4,6 +4,8 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/design_commands.h"
+
 #include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/db_kind.h"
@@ -14,10 +16,6 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-
-namespace {
-// The three forms, by file name, as Read and Write choose between the first two.
-enum class DesignForm { kUserData, kXml, kBinary };
 
 DesignForm FormOfName(const std::string& path) {
   const std::string ext = LowerExtension(path);
@@ -37,6 +35,9 @@ const char* DesignFormName(DesignForm form) {
   }
   return "user data file";
 }
+
+namespace {
+constexpr int kInputTypeVariable = 31;  // INVT
 
 std::string DesignError(CUserRecDB& design) {
   int code = 0;
@@ -60,7 +61,11 @@ void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
     throw InputError(path, "not a binary design archive: " + ExceptionText(e));
   }
   if (design.GetRecCount() == 0) throw InputError(path, "not a binary design archive: it holds no variables");
+  // The archive does not re-derive the input type the way the text and XML
+  // readers do, so it is taken from its variable, which the archive carries.
+  design.SetINVType(static_cast<EInvtType>(static_cast<int>(design.GetValue(kInputTypeVariable))));
 }
+}  // namespace
 
 void LoadDesign(CUserRecDB& design, const std::string& path) {
   RequireFile(path);
@@ -83,6 +88,7 @@ void WriteDesign(CUserRecDB& design, const std::string& path) {
   if (!design.Write(LibraryPath(path))) throw InputError(path, "cannot be written (" + DesignError(design) + ")");
 }
 
+namespace {
 Json UnitsOf(const CUDFRecord& record, bool si) {
   if (record.m_pToSI == nullptr) return Json();
   return si ? "SI" : "US";
@@ -142,7 +148,7 @@ int Convert(const ConvertOptions& options) {
 }  // namespace
 
 void AddDesignCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* design = app.add_subcommand("design", "show and convert designs");
+  CLI::App* design = app.add_subcommand("design", "show and convert designs, and walk one through the databases");
   design->require_subcommand(1);
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
@@ -166,4 +172,6 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   command->add_option("IN", convert->in, "design file to read")->required();
   command->add_option("OUT", convert->out, "design file to write")->required();
   command->callback([&action, convert] { action = [convert] { return Convert(*convert); }; });
+
+  AddDesignRoadCommands(*design, action);
 }
