@@ -1,9 +1,9 @@
 #include "components/power_lim_db.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
@@ -17,18 +17,7 @@ const char kUpdateNotFound[] = "UpdateRecord failed: could not find record to de
 
 constexpr int kRecordVersion = 1;
 
-// Every column is at most 3 digits wide, so the value always fits an int.
-int IntColumn(const CString& line, int start, int width) {
-  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
-}
-
-double DoubleColumn(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
-
-CString BoundColumn(double value) {
-  CString text;
-  GetFormattedDouble(value, text, 0);
-  return QorMakeStrValue(text, 6);
-}
+CString BoundColumn(double value) { return TrimmedColumn(value, 0, 6); }
 
 // The largest interval number rides in the block ahead of the records, read and
 // written through the common block as if it were the first record.
@@ -96,11 +85,11 @@ int CPilRecord::ParseLine(const char* line, int deciphered) {
   if (!text.IsEmpty() && text[0] == '"') text = text.Mid(1);
   if (!text.IsEmpty() && text[text.GetLength() - 1] == '"') text = text.Left(text.GetLength() - 1);
   if (deciphered) DecryptString(text);
-  m_eFamily = static_cast<EFamilyType>(IntColumn(text, 0, 2));
-  m_eOptim = static_cast<EOptimType>(IntColumn(text, 2, 2));
-  m_nPilID = IntColumn(text, 4, 3);
-  m_dPMin = DoubleColumn(text, 7);
-  m_dPMax = DoubleColumn(text, 13);
+  m_eFamily = static_cast<EFamilyType>(ReadIntColumn(text, 0, 2));
+  m_eOptim = static_cast<EOptimType>(ReadIntColumn(text, 2, 2));
+  m_nPilID = ReadIntColumn(text, 4, 3);
+  m_dPMin = ReadNumberColumn(text, 7, 6);
+  m_dPMax = ReadNumberColumn(text, 13, 6);
   return 1;
 }
 
