@@ -9,6 +9,6 @@ add_executable(qordata_fuzz_regressions ${fuzz_replay_sources}
 target_include_directories(qordata_fuzz_regressions PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(qordata_fuzz_regressions PRIVATE -Wall -Wextra -Werror)
 target_compile_definitions(qordata_fuzz_regressions PRIVATE QORDATA_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz")
-target_link_libraries(qordata_fuzz_regressions PRIVATE qordataext GTest::gtest GTest::gtest_main
+target_link_libraries(qordata_fuzz_regressions PRIVATE qordataext GTest::gtest qordata_test_main
                       EXPAT::EXPAT SQLite::SQLite3 Threads::Threads)
 gtest_discover_tests(qordata_fuzz_regressions DISCOVERY_TIMEOUT 60)
