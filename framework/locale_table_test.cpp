@@ -32,6 +32,7 @@
 #include "prefs/bias_presets.h"
 #include "prefs/presets.h"
 #include "prefs/user_prefs.h"
+#include "tests/support/archive_blocks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_locale.h"
 #include "variables/qor_var.h"
@@ -77,14 +78,9 @@ void ExpectLocaleFree(const Form& form) {
   });
 }
 
-std::string BlockOf(IQorAbstractDB& db) {
-  CMemFile memory;
-  CArchive ar(&memory, CArchive::store);
-  db.Serialize(ar);
-  ar.Flush();
-  const std::vector<unsigned char> bytes = memory.Detach();
-  return std::string(bytes.begin(), bytes.end());
-}
+std::string Text(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string BlockOf(IQorAbstractDB& db) { return Text(StoreBlock(db)); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -179,12 +175,7 @@ CUserRecDB& SampleDesign() {
 }
 
 std::string BinaryDesign(CUserRecDB& design) {
-  CMemFile memory;
-  CArchive ar(&memory, CArchive::store);
-  design.BinarySerialize(ar);
-  ar.Flush();
-  const std::vector<unsigned char> bytes = memory.Detach();
-  return std::string(bytes.begin(), bytes.end());
+  return Text(ArchiveBytes([&design](CArchive& ar) { design.BinarySerialize(ar); }));
 }
 
 std::string ReadDesign(const std::string& path) {
