@@ -1,6 +1,7 @@
 // qordata design: one design in any of its three forms.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 
@@ -50,20 +51,32 @@ void RequireTemplate() {
   if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
 }
 
+// A block that counts no variables is a design without any (the SI flag alone);
+// one whose count promises variables of which none can be read is no design.
 void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
   CFile file;
   CFileException error(0, path.c_str());
   if (!file.Open(path.c_str(), CFile::modeRead, &error)) throw InputError(path, ExceptionText(error));
+  int32_t count = 0;
   try {
+    {
+      CArchive head(&file, CArchive::load);
+      head >> count;
+    }
+    file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
     design.BinarySerialize(ar);
   } catch (CException& e) {
     throw InputError(path, "not a binary design archive: " + ExceptionText(e));
   }
-  if (design.GetRecCount() == 0) throw InputError(path, "not a binary design archive: it holds no variables");
+  if (count != 0 && design.GetRecCount() == 0) {
+    throw InputError(path, "not a binary design archive: none of the variables it counts can be read");
+  }
   // The archive does not re-derive the input type the way the text and XML
   // readers do, so it is taken from its variable, which the archive carries.
-  design.SetINVType(static_cast<EInvtType>(static_cast<int>(design.GetValue(kInputTypeVariable))));
+  if (design.GetRecCount() > 0) {
+    design.SetINVType(static_cast<EInvtType>(static_cast<int>(design.GetValue(kInputTypeVariable))));
+  }
 }
 }  // namespace
 
@@ -142,7 +155,9 @@ int Convert(const ConvertOptions& options) {
   CUserRecDB design;
   LoadDesign(design, options.in);
   WriteDesign(design, options.out);
-  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")\n";
+  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")";
+  if (design.GetRecCount() == 0) std::cout << "; the design holds no variables";
+  std::cout << "\n";
   return kExitSuccess;
 }
 }  // namespace

@@ -607,6 +607,21 @@ TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {
   }
 }
 
+// A binary block that counts no variables is a design without any: it converts,
+// and the tool says so. One that counts variables it does not hold is no design.
+TEST_F(QordataTest, DesignConvertTakesABlockWithoutVariables) {
+  const std::string empty = dir.File("empty.qdb"), out = dir.File("empty.udx");
+  dir.Write("empty.qdb", std::string("\0\0\0\0\1\0\0\0", 8));  // count 0, then the SI flag
+  const Outcome run = Qordata({"design", "convert", empty, out});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("wrote " + out + " (XML design file); the design holds no variables\n", run.out);
+
+  dir.Write("promise.qdb", std::string("\3\0\0\0\0\0\0\0", 8));
+  const Outcome refused = Qordata({"design", "convert", dir.File("promise.qdb"), out});
+  EXPECT_EQ(2, refused.status);
+  EXPECT_NE(std::string::npos, refused.err.find("not a binary design archive")) << refused.err;
+}
+
 TEST_F(QordataTest, HeadersAreWritten) {
   const std::string vars = dir.File("QorDefID.h");
   ASSERT_EQ(0, Qordata({"header", "vars", vars}).status);
