@@ -1,9 +1,9 @@
-# cmake -DROOT=<tree> -P CheckLayers.cmake
-# The layers, bottom to top. A file may include headers of its own folder and of
+# cmake -DROOT=<tree> -DLAYERS=<folders, bottom to top, comma-separated> -P CheckLayers.cmake
+# The layers (QORDATA_LAYERS of the top CMakeLists.txt), bottom to top. A file may include headers of its own folder and of
 # the folders below it, never of a folder above: what sits low must build and make
 # sense without what is built on it. Tests beside the code (*_test.cpp) may reach
 # higher, to walk a path end to end; test support under tests/ is for tests only.
-set(layers platform resources framework xml components design variables prefs diagnostics module cli bench fuzz)
+string(REPLACE "," ";" layers "${LAYERS}")
 
 set(violations)
 foreach(layer IN LISTS layers)

@@ -11,12 +11,14 @@ install(TARGETS qordataext EXPORT QorDataExtTargets
 
 # The installed copies name each other from include/ (cmake/RewriteHeader.cmake).
 set(public_copies)
+list(JOIN QORDATA_SUBSYSTEMS "|" subsystem_pattern)
 foreach(header IN LISTS QORDATA_PUBLIC_HEADERS)
   set(copy ${CMAKE_CURRENT_BINARY_DIR}/public_include/qordata/${header})
   add_custom_command(OUTPUT ${copy}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${header} -DOUTPUT=${copy}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake)
+            "-DFOLDERS=${subsystem_pattern}" -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RewriteHeader.cmake
+    VERBATIM)
   list(APPEND public_copies ${copy})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${copy} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qordata/${folder})
