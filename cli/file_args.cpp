@@ -24,19 +24,22 @@ std::string ExceptionText(CException& e) {
   return text;
 }
 
-void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store) {
-  const CString target = LibraryPath(path);
+std::string SystemText(const CFileException& e) { return std::strerror(e.m_lOsError); }
+
+void WriteArchiveFile(const std::string& path, const std::string& name, const std::function<void(CArchive&)>& store) {
   CAtomicFile file;
-  CFileException error(0, target);
-  if (!file.Open(target, &error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+  CFileException error(0, path.c_str());
+  if (!file.Open(path.c_str(), &error)) throw InputError(name, "cannot be written: " + SystemText(error));
   try {
     CArchive ar(&file.File(), CArchive::store);
     store(ar);
     ar.Flush();
+  } catch (CFileException& e) {
+    throw InputError(name, "cannot be written: " + SystemText(e));
   } catch (CException& e) {
-    throw InputError(path, "cannot be written: " + ExceptionText(e));
+    throw InputError(name, "cannot be written: " + ExceptionText(e));
   }
-  if (!file.Commit(&error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+  if (!file.Commit(&error)) throw InputError(name, "cannot be written: " + SystemText(error));
 }
 
 namespace {
@@ -62,9 +65,13 @@ void RequireFolder(const std::string& path) {
   if (EntryKind(path, "folder") != S_IFDIR) throw InputError(path, "is not a folder");
 }
 
-std::string LowerExtension(const std::string& path) {
+std::string BaseName(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string LowerExtension(const std::string& path) {
+  const std::string name = BaseName(path);
   const size_t point = name.rfind('.');
   if (point == std::string::npos) return std::string();
   std::string ext = name.substr(point + 1);

@@ -8,6 +8,7 @@
 
 class CArchive;
 class CException;
+class CFileException;
 
 // The library takes a name without '/' relative to the application folder; a
 // name typed at the terminal means the working directory, so it gets "./".
@@ -19,6 +20,9 @@ void RequireFile(const std::string& path);
 // Throws InputError naming `path` unless it is an existing folder.
 void RequireFolder(const std::string& path);
 
+// The last path element: what follows the last '/'.
+std::string BaseName(const std::string& path);
+
 // The part after the last '.' of the last path element, in lower case; empty
 // when there is none.
 std::string LowerExtension(const std::string& path);
@@ -29,7 +33,11 @@ std::string ErrnoText();
 // The text of a framework exception, for messages.
 std::string ExceptionText(CException& e);
 
+// The system's text for a file exception, without the file name it carries:
+// the tool names the file as the user typed it.
+std::string SystemText(const CFileException& e);
+
 // Writes a binary file through `store`, which fills an archive over it (and may
-// throw InputError to give up). The file replaces `path` only when all of it
-// was written; InputError naming `path` otherwise.
-void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store);
+// throw InputError to give up). The file replaces `path` (a library path) only
+// when all of it was written; InputError naming `name` otherwise.
+void WriteArchiveFile(const std::string& path, const std::string& name, const std::function<void(CArchive&)>& store);

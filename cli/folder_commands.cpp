@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,8 +12,10 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
 #include "cli/output.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
@@ -27,6 +29,7 @@
 #include "framework/enumeration_names.h"
 #include "framework/fs_exist.h"
 #include "framework/startup_load.h"
+#include "platform/archive.h"
 #include "platform/bitmap.h"
 #include "platform/message_box.h"
 
@@ -139,7 +142,7 @@ class LoadReport {
   static Json FormOf(const DbKind& kind, const std::string& path) {
     if (!CQorFSExist::FileExists(path.c_str())) return Json();
     try {
-      return FormName(DetectForm(kind, path).form);
+      return FormName(DetectForm(kind, InputFile(path)).form);
     } catch (const InputError&) {
       return Json();
     }
@@ -149,7 +152,7 @@ class LoadReport {
   static void DefinitionsSummary(const DbKind& kind, const std::string& path, Json& version) {
     try {
       LoadOutcome outcome;
-      std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, path, outcome);
+      std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, InputFile(path), outcome);
       version = VersionOf(*db);
     } catch (const InputError&) {
       version = Json();
@@ -166,6 +169,18 @@ class LoadReport {
   std::string m_status;
   Table m_table{{"database", "file", "form", "version", "records", "status"}, {}};
 };
+
+// What a user should know of a block the load could not open: the likeliest
+// cause is a key other than the one the files were packed with.
+std::string IncompatibleNote(const std::vector<ShownMessage>& shown) {
+  for (const ShownMessage& message : shown) {
+    if (message.text.find("Incompatible database version") == std::string::npos) continue;
+    return "\"Incompatible database version\" is a block of another module version, or one enciphered with "
+           "another key than " +
+           CipherKeyInUse();
+  }
+  return std::string();
+}
 
 struct FolderOptions {
   std::string folder;
@@ -198,6 +213,7 @@ int FolderInfo(const FolderOptions& options) {
   report.BuiltIn("design pictures", "-", Json(), GetDesignPictDB() ? GetDesignPictDB()->GetCount() : 0, false);
   report.BuiltIn("component pictures", "-", Json(), GetCompPictDB() ? GetCompPictDB()->GetCount() : 0, false);
 
+  const std::string note = IncompatibleNote(shown);
   const OutputFormat format = ParseOutputFormat(options.format);
   if (format == OutputFormat::kJson) {
     Json document;
@@ -208,6 +224,7 @@ int FolderInfo(const FolderOptions& options) {
     for (const ShownMessage& message : shown) {
       document["messages"].push_back({{"kind", IconName(message.type)}, {"text", message.text}});
     }
+    document["note"] = note.empty() ? Json() : Json(note);
     WriteJson(std::cout, document);
   } else {
     if (format == OutputFormat::kTable) std::cout << "folder: " << folder.str() << '\n';
@@ -218,6 +235,7 @@ int FolderInfo(const FolderOptions& options) {
         std::istringstream lines(message.text);
         for (std::string line; std::getline(lines, line);) std::cout << "    " << line << '\n';
       }
+      if (!note.empty()) std::cout << "note: " << note << '\n';
       std::cout << "result: " << (loaded ? "loaded" : "load failed") << '\n';
     }
   }
@@ -263,17 +281,24 @@ void CollectUses(const CDesignPictDB& design, const CCompPictDB& component, std:
 
 void WriteBitmap(const QorBitmap& bitmap, const std::string& path) {
   const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw InputError(path, "cannot be written: " + ErrnoText());
+  WriteArchiveFile(LibraryPath(path).str(), path,
+                   [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
+}
+
+// Makes the folder and every missing folder above it.
+void MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (!step.empty() && mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) {
+      throw InputError(step, "cannot be made: " + ErrnoText());
+    }
+    if (slash == std::string::npos) break;
+  }
+  RequireFolder(folder);
 }
 
 int ExportPictures(const PictureOptions& options) {
-  if (mkdir(options.folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw InputError(options.folder, "cannot be made: " + ErrnoText());
-  }
-  RequireFolder(options.folder);
+  MakeFolders(options.folder);
   CDesignPictDB design;
   CCompPictDB component;
   design.Load();
@@ -312,15 +337,13 @@ void AddFolderCommands(CLI::App& app, CommandAction& action) {
   command->add_option("FOLDER", info->folder,
                       "the database folder (default: the QorData folder beside the program, or under "
                       "$QORDATA_APP_DIR)");
-  command->add_option("--format", info->format, "output form")
-      ->check(CLI::IsMember(OutputFormatNames()))
-      ->capture_default_str();
+  AddFormatOption(*command, info->format);
   command->callback([&action, info] { action = [info] { return FolderInfo(*info); }; });
 
   CLI::App* pictures = app.add_subcommand("pictures", "the module's built-in pictures");
-  pictures->require_subcommand(1);
   auto exported = std::make_shared<PictureOptions>();
   command = pictures->add_subcommand("export", "write every picture as <ID>.bmp (8-bit BMP) into a folder");
-  command->add_option("DIR", exported->folder, "folder to write into (made when missing)")->required();
+  command->add_option("DIR", exported->folder, "folder to write into (made, with the folders above it, when missing)")
+      ->required();
   command->callback([&action, exported] { action = [exported] { return ExportPictures(*exported); }; });
 }
