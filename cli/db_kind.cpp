@@ -342,7 +342,7 @@ std::string IncompatibleBlockCauses(const DbKind& kind) {
 LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file) {
   const std::string& path = file.Name();
   if (kind.hasBinary && FileSize(file.Path()) == 0) {
-    throw InputError(path, "is empty: not a " + std::string(kind.description) + " database");
+    throw InputError(path, "is empty: not a database of " + std::string(kind.description));
   }
   LoadOutcome outcome;
   outcome.file = DetectForm(kind, file);
@@ -388,7 +388,7 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& fi
   }
   outcome.text = LastErrorText(db, outcome.code);
   if (outcome.code == kIncompatibleBlock) {
-    throw InputError(path, "not a " + std::string(kind.description) + " database: no \"" +
+    throw InputError(path, "not a database of " + std::string(kind.description) + ": no \"" +
                                db.GetHeaderToken().str() + "\" text header, and the binary block reads as " +
                                IncompatibleBlockCauses(kind) + " (" + outcome.text + ")");
   }

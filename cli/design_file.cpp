@@ -134,13 +134,13 @@ void LoadDesign(CUserRecDB& design, const InputFile& file) {
     ReadBinaryDesign(design, file);
     return;
   }
-  if (form == DesignForm::kUserData) RequireVariableLines(file);
   // The text and XML readers start from the default template.
   if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
   if (!design.Read(file.Path().c_str())) {
     throw InputError(file.Name(), std::string("not a readable ") + DesignFormName(form) + " (" + DesignError(design) +
                                       ")");
   }
+  if (form == DesignForm::kUserData) RequireVariableLines(file);
 }
 
 void WriteDesign(CUserRecDB& design, DesignForm form, const std::string& target) {

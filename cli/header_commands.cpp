@@ -12,8 +12,13 @@
 #include "cli/output_file.h"
 #include "components/opt_lim_db.h"
 #include "design/user_rec_db.h"
+#include "platform/string_table.h"
 
 namespace {
+// String table entries of the headers' own names.
+constexpr unsigned kVariableHeaderName = 1;  // "QorDefID.h"
+constexpr unsigned kLimitHeaderName = 2;     // "QorOPLDef.h"
+
 // The databases write their headers under a name from the string table; the
 // tool hands them the user's file name instead.
 class VariableHeaderWriter : public CUserRecDB {
@@ -36,10 +41,11 @@ class LimitHeaderWriter : public COptLimDB {
   }
 };
 
-// Writes a header through `writer`'s WriteTo.
+// Writes a header through `writer`'s WriteTo; one written to standard output
+// names itself by the library's own name for it (string `nameString`).
 template <class Writer>
-void WriteHeader(Writer& writer, const std::string& target) {
-  WriteOutput(target, "header.h", [&writer](const std::string& path, const std::string& name) {
+void WriteHeader(Writer& writer, unsigned nameString, const std::string& target) {
+  WriteOutput(target, ResourceString(nameString).str(), [&writer](const std::string& path, const std::string& name) {
     if (writer.WriteTo(CString(path))) return;
     int code = 0;
     const std::string text = LastErrorText(writer, code);
@@ -55,7 +61,7 @@ struct HeaderOptions {
 int Variables(const HeaderOptions& options) {
   VariableHeaderWriter design;
   if (!design.ReadPSSDT()) throw InputError("(default template)", "cannot be loaded");
-  WriteHeader(design, options.out);
+  WriteHeader(design, kVariableHeaderName, options.out);
   Wrote(options.out, std::to_string(design.GetRecCount()) + " variable IDs");
   return kExitSuccess;
 }
@@ -66,7 +72,7 @@ int Limits(const HeaderOptions& options) {
   const LoadOutcome outcome = LoadInto(*KindByName("opl"), definitions, file);
   const std::string partial = PartialText(file.Name(), outcome);
   if (!partial.empty()) Warn(partial);
-  WriteHeader(definitions, options.out);
+  WriteHeader(definitions, kLimitHeaderName, options.out);
   Wrote(options.out, "from " + std::to_string(definitions.GetRecCount()) + " limit definitions");
   return kExitSuccess;
 }

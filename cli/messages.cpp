@@ -23,7 +23,9 @@ void Detail(const std::string& message) {
 }
 
 void Wrote(const std::string& target, const std::string& what) {
-  if (g_verbosity == Verbosity::kQuiet) return;
-  std::ostream& out = IsStandardOutput(target) ? std::cerr : std::cout;
-  out << "wrote " << OutputName(target) << " (" << what << ")\n";
+  if (IsStandardOutput(target)) {
+    Detail("wrote " + OutputName(target) + " (" + what + ")");
+    return;
+  }
+  if (g_verbosity != Verbosity::kQuiet) std::cout << "wrote " << target << " (" << what << ")\n";
 }

@@ -1,5 +1,6 @@
 #include "cli/output_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,14 +60,38 @@ CheckedOutput& Checked() {
   static CheckedOutput* const output = new CheckedOutput;
   return *output;
 }
+
+
+// Some of the library's writers keep the system's reason for a failed open to
+// themselves: the reason the target cannot be written, asked first.
+void RequireWritable(const std::string& target) {
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) throw InputError(target, "cannot be written: it is a folder");
+    if (access(target.c_str(), W_OK) != 0) throw InputError(target, "cannot be written: " + ErrnoText());
+    return;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0 || access(folder.c_str(), W_OK) != 0) {
+    throw InputError(target, "cannot be written: " + ErrnoText());
+  }
+  if (!S_ISDIR(info.st_mode)) throw InputError(target, "cannot be written: " + std::string(std::strerror(ENOTDIR)));
+}
 }  // namespace
 
-bool IsStandardOutput(const std::string& target) { return target == "-"; }
+bool IsStandardOutput(const std::string& target) {
+  if (target == "-") return true;
+  struct stat named {}, output {};
+  return stat(target.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev &&
+         named.st_ino == output.st_ino;
+}
 
-std::string OutputName(const std::string& target) { return IsStandardOutput(target) ? kStandardOutput : target; }
+std::string OutputName(const std::string& target) { return target == "-" ? kStandardOutput : target; }
 
 void WriteOutput(const std::string& target, const std::string& copyName, const OutputWriter& write, bool viaCopy) {
   const std::string name = OutputName(target);
+  if (!IsStandardOutput(target)) RequireWritable(target);
   if (!IsStandardOutput(target) && !viaCopy) {
     write(LibraryPath(target).str(), name);
     return;
@@ -76,7 +101,12 @@ void WriteOutput(const std::string& target, const std::string& copyName, const O
   write(path, name);
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError(name, "what was written cannot be read back: " + ErrnoText());
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file may name itself (the generated headers do): the private folder is
+  // nobody's business, so the copy names itself by its own name only.
+  for (size_t at = bytes.find(path); at != std::string::npos; at = bytes.find(path, at)) {
+    bytes.replace(at, path.size(), copyName);
+  }
   if (IsStandardOutput(target)) {
     std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::cout.flush();

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-// True for "-".
+// True for "-" and for a name of the file standard output goes to
+// ("/dev/stdout"): such output is written to standard output as it is.
 bool IsStandardOutput(const std::string& target);
 
 // The output as messages name it: the target, "(standard output)" for "-".
@@ -16,7 +17,7 @@ std::string OutputName(const std::string& target);
 // name the output by the name it is given.
 using OutputWriter = std::function<void(const std::string& path, const std::string& name)>;
 
-// Writes `target` through `write`. For "-", and for any target when `viaCopy`
+// Writes `target` through `write`. For standard output, and for any target when `viaCopy`
 // (the library would choose the form by a name the target lacks), `write`
 // writes a file named `copyName` in a private temporary folder, which is then
 // copied to standard output or, all or nothing, to the target.
