@@ -265,7 +265,7 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
       ->required();
   command->add_option("OUT", pack->file2, "binary file to write ('-': standard output)")->required();
   command->add_flag("--force", pack->force,
-                    "write even when the database refused lines of the text or records of the JSON source");
+                    "write even when the database refused lines of the text or records of the source");
   command->add_flag("--plain", pack->plain,
                     "the text's lines are in the clear, not scrambled (found from the content in any case; with "
                     "this flag a scrambled source is refused; a JSON or CSV source is never scrambled)");

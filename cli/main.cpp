@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   AddVerbosityFlags(app);
   app.footer(
-      "Exit status: 0 success; 1 the command ran and found something (files differ, lines refused, the folder "
-      "did not load); 2 usage or input error (message on standard error).\n"
+      "Exit status: 0 success; 1 the command ran and found something (files differ, lines refused, a damaged "
+      "file read as far as it goes, the folder did not load); 2 usage or input error (message on standard "
+      "error).\n"
+      "-q and -v may stand anywhere on the command line.\n"
       "Input files may be '-' (standard input) or a pipe; output files may be '-' (standard output), a pipe or a "
       "device, which are written directly; a regular file is replaced only once all of it was written.\n"
       "Run 'qordata help COMMAND' or 'qordata COMMAND --help' for the options of each command.");

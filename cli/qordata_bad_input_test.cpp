@@ -203,7 +203,7 @@ TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
         std::make_tuple(nowhere, std::string("No such file or directory"), false)}) {
     cases.push_back({{"db", "pack", source, target}, target, reason, unprivileged});
     cases.push_back({{"db", "unpack", good, target}, target, reason, unprivileged});
-    cases.push_back({{"design", "convert", "--to", "udx", std::string(QORDATA_DATA_DIR) + "/../resources/PSSDT.udf",
+    cases.push_back({{"design", "convert", "--to", "udx", QORDATA_TEMPLATE_PATH,
                       target},
                      target,
                      reason,
@@ -271,7 +271,7 @@ TEST_F(QordataBadInputTest, PipesAndDevicesAreWrittenInPlace) {
   EXPECT_EQ(S_IFLNK, KindOf(At("link to pipe")));
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"db", "pack", source, device}, {"header", "vars", device},
-        {"design", "convert", std::string(QORDATA_DATA_DIR) + "/../resources/PSSDT.udf", device}}) {
+        {"design", "convert", QORDATA_TEMPLATE_PATH, device}}) {
     EXPECT_EQ(0, Qordata(args).status) << args[1];
     EXPECT_EQ(S_IFCHR, KindOf(device)) << args[1];
   }
