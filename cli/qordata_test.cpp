@@ -109,7 +109,7 @@ TEST_F(QordataTest, DumpedJsonPacksBackIntoTheSameBinary) {
   EXPECT_EQ(DumpedRecords(caps), DumpedRecords(dir.File("caps.cap.json")));
   EXPECT_EQ(0, Qordata({"db", "compare", dir.File("caps.cap.json"), caps}).status);
   const Outcome help = Qordata({"db", "pack", "--help"});
-  EXPECT_NE(std::string::npos, help.out.find("JSON source")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("JSON or CSV source")) << help.out;
 }
 
 TEST_F(QordataTest, JsonSourceKeepsWhatTheTextFormsLose) {
