@@ -246,6 +246,15 @@ inline void AppendLine(const std::string& path, IQorAbstractRecord& record, int 
   out << '"' << line.str() << "\"\r\n";
 }
 
+// What every input or usage error shows: exit status 2, one line on standard
+// error that begins with "qordata: " and `message`, nothing on standard output.
+inline void ExpectInputError(const Outcome& run, const std::string& message) {
+  EXPECT_EQ(2, run.status) << message << "\n" << run.err;
+  EXPECT_EQ(1, CountLines(run.err)) << run.err;
+  EXPECT_EQ(0u, run.err.find("qordata: " + message)) << run.err;
+  EXPECT_EQ("", run.out) << message;
+}
+
 class QordataTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(1, LoadPSSDT()); }

@@ -226,6 +226,15 @@ CLI::App* AddCommand(CLI::App& db, CommandAction& action, const char* name, cons
   return command;
 }
 
+// A command that compares two files of one kind.
+CLI::App* AddComparison(CLI::App& db, CommandAction& action, const char* name, const char* help, Runner run,
+                        const std::shared_ptr<DbOptions>& options) {
+  CLI::App* command = AddCommand(db, action, name, help, run, options);
+  command->add_option("FILE1", options->file, "first (old) database file")->required();
+  command->add_option("FILE2", options->file2, "second (new) database file")->required();
+  return command;
+}
+
 }  // namespace
 
 void AddDbCommands(CLI::App& app, CommandAction& action) {
@@ -290,24 +299,20 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
   AddFormatOption(*command, check->format, {"table", "json"});
 
   auto compare = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "compare",
-                       "compare the text lines of two files of one kind, as the module's own comparison does: "
-                       "binary files and sources are unpacked first, and what the text form does not hold (the "
-                       "device group and package, a name past its column) is not compared ('db diff' compares "
-                       "every field); exit status 0 when the lines are equal, 1 when not",
-                       Compare, compare);
-  command->add_option("FILE1", compare->file, "first database file")->required();
-  command->add_option("FILE2", compare->file2, "second database file")->required();
+  command = AddComparison(*db, action, "compare",
+                          "compare the text lines of two files of one kind, as the module's own comparison does: "
+                          "binary files and sources are unpacked first, and what the text form does not hold (the "
+                          "device group and package, a name past its column) is not compared ('db diff' compares "
+                          "every field); exit status 0 when the lines are equal, 1 when not",
+                          Compare, compare);
   command->add_flag("--deciphered", compare->deciphered, "show differing lines unscrambled");
 
   auto diff = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "diff",
-                       "compare two files of one kind in any forms record by record, every field on its exact "
-                       "value: removed (-), added (+) and changed (~) records, each changed field as old -> new; "
-                       "records are paired by ID (capacitors by value, power intervals by family, type and "
-                       "number); exit status 0 when equal, 1 when not",
-                       Diff, diff);
-  command->add_option("FILE1", diff->file, "first (old) database file")->required();
-  command->add_option("FILE2", diff->file2, "second (new) database file")->required();
+  command = AddComparison(*db, action, "diff",
+                          "compare two files of one kind in any forms record by record, every field on its exact "
+                          "value: removed (-), added (+) and changed (~) records, each changed field as old -> "
+                          "new; records are paired by ID (capacitors by value, power intervals by family, type and "
+                          "number); exit status 0 when equal, 1 when not",
+                          Diff, diff);
   AddFormatOption(*command, diff->format, {"table", "json"});
 }

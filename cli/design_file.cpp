@@ -17,6 +17,17 @@
 namespace {
 const char kUserDataHeader[] = "User Data File";
 
+// Each form's name and extension, in the order of DesignForm.
+struct FormNames {
+  const char* name;
+  const char* extension;
+};
+const FormNames kForms[] = {
+    {"user data file", "UDF"},
+    {"XML design file", "udx"},
+    {"binary design archive", "qdb"},
+};
+
 std::string DesignError(CUserRecDB& design) {
   int code = 0;
   const std::string text = LastErrorText(design, code);
@@ -82,29 +93,9 @@ DesignForm FormOfName(const std::string& path) {
 
 DesignForm FormNamed(const std::string& name) { return FormOfName("." + name); }
 
-const char* DesignExtension(DesignForm form) {
-  switch (form) {
-    case DesignForm::kXml:
-      return "udx";
-    case DesignForm::kBinary:
-      return "qdb";
-    case DesignForm::kUserData:
-      break;
-  }
-  return "UDF";
-}
+const char* DesignExtension(DesignForm form) { return kForms[static_cast<int>(form)].extension; }
 
-const char* DesignFormName(DesignForm form) {
-  switch (form) {
-    case DesignForm::kXml:
-      return "XML design file";
-    case DesignForm::kBinary:
-      return "binary design archive";
-    case DesignForm::kUserData:
-      break;
-  }
-  return "user data file";
-}
+const char* DesignFormName(DesignForm form) { return kForms[static_cast<int>(form)].name; }
 
 std::string DesignCopyName(const std::string& baseName, const std::string& bytes) {
   const std::string ext = LowerExtension(baseName);

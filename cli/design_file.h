@@ -9,6 +9,7 @@
 class CUserRecDB;
 class InputFile;
 
+// The order is that of the table of names in design_file.cpp.
 enum class DesignForm { kUserData, kXml, kBinary };
 
 // The form a file name gives: .udx the XML design file, .qdb the binary design

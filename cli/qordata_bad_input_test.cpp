@@ -30,17 +30,18 @@ mode_t KindOf(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
 }
 
-// Checks what every failed run must show: the status, one line naming the
-// problem, no sanitizer report, nothing on standard output for an input error.
+// Checks what every failed run must show: the status, no sanitizer report,
+// and the message: for an input error (2) the one line there is.
 void ExpectClearFailure(const Outcome& run, int status, const std::string& message, const std::string& what) {
-  EXPECT_EQ(status, run.status) << what << "\n" << run.err;
-  EXPECT_EQ(std::string::npos, run.err.find("Sanitizer")) << what << run.err;
-  EXPECT_EQ(std::string::npos, run.err.find("runtime error")) << what << run.err;
-  EXPECT_NE(std::string::npos, run.err.find("qordata: " + message)) << what << "\n" << run.err;
+  SCOPED_TRACE(what);
+  EXPECT_EQ(std::string::npos, run.err.find("Sanitizer")) << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("runtime error")) << run.err;
   if (status == 2) {
-    EXPECT_EQ(1, CountLines(run.err)) << what << "\n" << run.err;
-    EXPECT_EQ("", run.out) << what;
+    ExpectInputError(run, message);
+    return;
   }
+  EXPECT_EQ(status, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("qordata: " + message)) << run.err;
 }
 }  // namespace
 

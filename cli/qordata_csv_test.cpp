@@ -76,10 +76,8 @@ TEST_F(QordataCsvTest, ErrorsNameTheRowAndTheColumn) {
   };
   for (const Case& c : cases) {
     dir.Write("bad.pil.csv", c.csv);
-    const Outcome run = Qordata({"db", "pack", dir.File("bad.pil.csv"), dir.File("out.pil")});
-    EXPECT_EQ(2, run.status) << c.message;
-    EXPECT_EQ(0u, run.err.find("qordata: " + dir.File("bad.pil.csv") + ": " + c.message)) << run.err;
-    EXPECT_EQ(1, CountLines(run.err)) << run.err;
+    ExpectInputError(Qordata({"db", "pack", dir.File("bad.pil.csv"), dir.File("out.pil")}),
+                     dir.File("bad.pil.csv") + ": " + c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("out.pil")));
 

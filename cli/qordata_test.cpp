@@ -560,22 +560,5 @@ TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
        dir.File("typed.pil.json") + ": record 1: field \"Optim\": a whole number"},
       {{"db", "pack", dir.File("bare.json"), dir.File("x")}, dir.File("bare.json") + ": unknown database kind"},
   };
-  for (const Case& c : cases) {
-    const Outcome run = Qordata(c.args);
-    EXPECT_EQ(2, run.status) << c.message;
-    EXPECT_EQ(1, CountLines(run.err)) << run.err;
-    EXPECT_EQ(0u, run.err.find("qordata: " + c.message)) << run.err;
-    EXPECT_EQ("", run.out) << c.message;
-  }
-}
-
-TEST_F(QordataTest, BadUsageExitsTwo) {
-  const std::string path = WriteText(dir, "jax", "QorDb$.jax");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"db"}, {"db", "dump"}, {"db", "dump", path, "--format", "xml"}, {"frobnicate"},
-        {"db", "pack", path}, {"design", "convert", path}}) {
-    const Outcome run = Qordata(args);
-    EXPECT_EQ(2, run.status) << (args.empty() ? "(none)" : args.back());
-    EXPECT_FALSE(run.err.empty());
-  }
+  for (const Case& c : cases) ExpectInputError(Qordata(c.args), c.message);
 }

@@ -52,19 +52,14 @@ TEST_F(QordataTest, WordsTheToolDoesNotKnowAreNamed) {
       {{"db", "dump"}, "db dump: FILE is required; run 'qordata db dump --help'"},
       {{"db", "dump", path, "--format", "xml"}, "db dump: --format: xml not in {table,csv,json}"},
       {{"design", "convert", path}, "design convert: OUT is required"},
+      {{"db", "pack", path}, "db pack: OUT is required"},
       {{"help", "bogus"}, "bogus: no such command; the commands are db, design, header, info, pictures, help"},
       {{"help", "db", "dmp"}, "db dmp: no such command; the commands of 'qordata db' are info"},
       {{"-q", "-v", "info"}, "info: --quiet excludes --verbose"},
       {{"design", "show", "VO"}, "VO: no such file; to show this variable of the default template, give --template"},
       {{"design", "show", "--template", "VO", "NOSUCH"}, "NOSUCH: no such variable in (default template)"},
   };
-  for (const Case& c : cases) {
-    const Outcome run = Qordata(c.args);
-    EXPECT_EQ(2, run.status) << c.message;
-    EXPECT_EQ(1, CountLines(run.err)) << run.err;
-    EXPECT_EQ(0u, run.err.find("qordata: " + c.message)) << run.err;
-    EXPECT_EQ("", run.out) << c.message;
-  }
+  for (const Case& c : cases) ExpectInputError(Qordata(c.args), c.message);
 }
 
 TEST_F(QordataTest, HelpOfEveryCommand) {
