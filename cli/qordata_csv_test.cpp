@@ -1,7 +1,10 @@
 // The spreadsheet form of the databases through the tool: what db dump writes
 // as CSV, db pack takes back into the very binary file the JSON source gives.
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_test_support.h"
 
@@ -86,4 +89,13 @@ TEST_F(QordataCsvTest, ErrorsNameTheRowAndTheColumn) {
   const Outcome check = Qordata({"db", "check", dir.File("twice.pil.csv")});
   EXPECT_EQ(1, check.status);
   EXPECT_NE(std::string::npos, check.out.find(dir.File("twice.pil.csv") + ": row 3 (Family 14): refused")) << check.out;
+  const Outcome json = Qordata({"db", "check", dir.File("twice.pil.csv"), "--format", "json"});
+  EXPECT_EQ(1, json.status);
+  const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ("csv", report["form"]);
+  EXPECT_EQ(1, report["accepted"]);
+  ASSERT_EQ(1u, report["refusals"].size());
+  EXPECT_TRUE(report["refusals"][0]["line"].is_null());
+  EXPECT_EQ("row 3 (Family 14)", report["refusals"][0]["record"]);
+  EXPECT_EQ(0u, report["refusals"][0]["message"].get<std::string>().find("refused, code 77")) << report;
 }
