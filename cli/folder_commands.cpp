@@ -13,6 +13,7 @@
 #include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
+#include "cli/database_load.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
 #include "cli/input_file.h"
@@ -35,26 +36,6 @@
 
 namespace {
 constexpr int kValidationError = 77;
-
-struct ShownMessage {
-  unsigned type;
-  std::string text;
-};
-
-const char* IconName(unsigned type) {
-  switch (type & 0xF0u) {
-    case MB_ICONSTOP:
-      return "stop";
-    case MB_ICONQUESTION:
-      return "question";
-    case MB_ICONWARNING:
-      return "warning";
-    case MB_ICONINFORMATION:
-      return "information";
-    default:
-      return "message";
-  }
-}
 
 std::string VersionOf(IQorAbstractDB& db) {
   CString version;
@@ -188,17 +169,14 @@ struct FolderOptions {
 };
 
 int FolderInfo(const FolderOptions& options) {
-  CString folder = options.folder.empty() ? GetDefaultDirDB() : CString(options.folder);
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
-  RequireFolder(folder.str());
-
+  const CString folder = DatabaseFolder(options.folder);
   std::vector<ShownMessage> shown;
-  const MessageBoxHandler previous = SetMessageBoxHandler([&shown](const char*, const char* text, unsigned type) {
-    shown.push_back({type, text ? text : ""});
-    return static_cast<int>(IDOK);
-  });
-  const int loaded = LoadAllDB(folder);
-  SetMessageBoxHandler(previous);
+  int loaded = 0;
+  {
+    MessageCapture capture;
+    loaded = LoadAllDB(folder);
+    shown = capture.Messages();
+  }
 
   LoadReport report(folder);
   report.File("err", GetErrorDB(), false);

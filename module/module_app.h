@@ -5,19 +5,12 @@
 
 #include <memory>
 
+#include "framework/accessors.h"
 #include "platform/win_app.h"
 
-class CCapacityDB;
-class CQorCompDB;
-class CCompEffDB;
-class CTrfDB;
-class CErrorDB;
+// The two instances without an accessor.
 class CPowerLimDB;
 class COptLimDB;
-class COPLTable;
-class CUserRecDB;
-class CDesignPictDB;
-class CCompPictDB;
 
 class CQorDataExtApp : public CWinApp {
  public:
