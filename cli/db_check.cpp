@@ -1,8 +1,11 @@
 #include "cli/db_check.h"
 
+#include "cli/db_csv.h"
 #include "cli/db_json.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
 #include "framework/data_file.h"
+#include "framework/locale_guard.h"
 
 namespace {
 std::string Refusal(IQorAbstractDB& db) {
@@ -13,10 +16,10 @@ std::string Refusal(IQorAbstractDB& db) {
   return "refused, code " + std::to_string(code) + ": " + (text.empty() ? "(no text)" : text);
 }
 
-// "record 3 (ID 12)": a record by its position and its first field.
-std::string RecordLabel(const DbKind& kind, int position, const IQorAbstractRecord& record) {
+// "record 3 (ID 12)": a record by where it is and its first field.
+std::string RecordLabel(const DbKind& kind, const std::string& where, const IQorAbstractRecord& record) {
   const RecordField& key = kind.fields.front();
-  return "record " + std::to_string(position) + " (" + key.name + " " + CellText(key.get(record)) + ")";
+  return where + " (" + key.name + " " + CellText(key.get(record)) + ")";
 }
 
 // The data file hands out lines up to the first empty one, as the databases read
@@ -32,12 +35,13 @@ int CountLinesAfterStop(CQorDataFile& file) {
   return lost;
 }
 
-void CheckText(const DbKind& kind, const std::string& path, const FileForm& form, CheckReport& report) {
+void CheckText(const DbKind& kind, const InputFile& input, const FileForm& form, CheckReport& report) {
   std::unique_ptr<IQorAbstractDB> db = kind.create();
   // Lines are parsed as the file keeps them, scrambled or in the clear.
   db->SetEncrypted(form.scrambled);
   CQorDataFile file;
-  if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) return;
+  if (!file.SetFileName(input.Path().c_str()) || !file.OpenFileRead()) return;
+  CQorCLocale cLocale;
   CString line;
   int number = 0;
   // The capacitor list is the one text database without a header line.
@@ -76,45 +80,65 @@ void CheckBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutcome& 
   kind.forEach(loaded, [&](const IQorAbstractRecord& record) {
     ++position;
     if (kind.addCopy(*db, record)) return;
-    report.findings.push_back({0, RecordLabel(kind, position, record), Refusal(*db)});
+    report.findings.push_back({0, RecordLabel(kind, "record " + std::to_string(position), record), Refusal(*db)});
   });
   report.accepted = db->GetRecCount();
 }
 
-void CheckJson(const DbKind& kind, const std::string& path, CheckReport& report) {
+// A JSON or CSV source is read once: each record is offered as it is made.
+void CheckSource(const DbKind& kind, const InputFile& file, CheckReport& report) {
   std::unique_ptr<IQorAbstractDB> db = kind.create();
-  ReadJsonSource(kind, *db, path, [&](int position, const IQorAbstractRecord& record) {
-    report.findings.push_back({0, RecordLabel(kind, position, record), Refusal(*db)});
-  });
+  const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
+    report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(*db)});
+  };
+  if (report.form == DbForm::kJson) {
+    ReadJsonSource(kind, *db, file, tell);
+  } else {
+    ReadCsvSource(kind, *db, file, tell);
+  }
   report.accepted = db->GetRecCount();
 }
 }  // namespace
 
-CheckReport CheckDatabase(const DbKind& kind, const std::string& path) {
+CheckReport CheckDatabase(const DbKind& kind, const InputFile& file) {
   CheckReport report;
-  if (DetectForm(kind, path).form == DbForm::kJson) {
-    // The source is read once: each record is offered as it is made.
-    report.form = DbForm::kJson;
-    CheckJson(kind, path, report);
+  report.form = DetectForm(kind, file).form;
+  if (report.form == DbForm::kJson || report.form == DbForm::kCsv) {
+    CheckSource(kind, file, report);
     return report;
   }
   LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> loaded = LoadDatabase(kind, path, outcome);
+  std::unique_ptr<IQorAbstractDB> loaded = LoadDatabase(kind, file, outcome);
   report.form = outcome.file.form;
   if (outcome.file.form == DbForm::kText) {
-    CheckText(kind, path, outcome.file, report);
+    CheckText(kind, file, outcome.file, report);
   } else {
     CheckBinary(kind, *loaded, outcome, report);
   }
   return report;
 }
 
-void PrintFindings(std::ostream& out, const std::string& path, const CheckReport& report) {
+void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report) {
   for (const CheckFinding& finding : report.findings) {
     if (finding.line > 0) {
-      out << path << ':' << finding.line << ": " << finding.message << '\n';
+      out << name << ':' << finding.line << ": " << finding.message << '\n';
     } else {
-      out << path << ": " << finding.label << ": " << finding.message << '\n';
+      out << name << ": " << finding.label << ": " << finding.message << '\n';
     }
   }
+}
+
+Json CheckReportJson(const std::string& name, const DbKind& kind, const CheckReport& report) {
+  Json document;
+  document["file"] = name;
+  document["kind"] = kind.name;
+  document["form"] = FormName(report.form);
+  document["accepted"] = report.accepted;
+  document["refusals"] = Json::array();
+  for (const CheckFinding& finding : report.findings) {
+    document["refusals"].push_back({{"line", finding.line > 0 ? Json(finding.line) : Json()},
+                                    {"record", finding.label.empty() ? Json() : Json(finding.label)},
+                                    {"message", finding.message}});
+  }
+  return document;
 }

@@ -6,11 +6,16 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/db_check.h"
 #include "cli/db_compare.h"
+#include "cli/db_diff.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
+#include "cli/messages.h"
 #include "cli/output.h"
+#include "cli/output_file.h"
 #include "components/power_lim_db.h"
 #include "platform/archive.h"
 
@@ -23,34 +28,49 @@ struct DbOptions {
   bool deciphered = false;
   bool force = false;
   bool plain = false;
+  bool scrambled = false;
 };
 
 // The binary block through the database's own Serialize.
-void WriteBinaryFile(IQorAbstractDB& db, const std::string& path) {
-  WriteArchiveFile(path, [&db, &path](CArchive& ar) {
-    db.ClearLastError();
-    db.Serialize(ar);
-    int code = 0;
-    const std::string text = LastErrorText(db, code);
-    if (code != 0) throw InputError(path, "cannot be written: " + text);
+void WriteBinaryFile(IQorAbstractDB& db, const std::string& target) {
+  WriteOutput(target, "packed", [&db](const std::string& path, const std::string& name) {
+    WriteArchiveFile(path, name, [&db, &name](CArchive& ar) {
+      db.ClearLastError();
+      db.Serialize(ar);
+      int code = 0;
+      const std::string text = LastErrorText(db, code);
+      if (code != 0) throw InputError(name, "cannot be written: " + text);
+    });
   });
 }
 
-void WriteTextFile(IQorAbstractDB& db, const std::string& path) {
-  db.ClearLastError();
-  if (db.Write(LibraryPath(path))) return;
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
-  throw InputError(path, "cannot be written" + (text.empty() ? std::string() : ": " + text));
+void WriteTextFile(IQorAbstractDB& db, const std::string& target) {
+  WriteOutput(target, "unpacked", [&db](const std::string& path, const std::string& name) {
+    db.ClearLastError();
+    if (db.Write(path.c_str())) return;
+    int code = 0;
+    const std::string text = LastErrorText(db, code);
+    throw InputError(name, "cannot be written" + (text.empty() ? std::string() : ": " + text));
+  });
+}
+
+// What was read is shown; a file the database did not take whole is damaged,
+// which the exit status tells, as the folder load's verdict would.
+int ShownStatus(const InputFile& file, const LoadOutcome& outcome) {
+  const std::string partial = PartialText(file.Name(), outcome);
+  if (partial.empty()) return kExitSuccess;
+  std::cout.flush();
+  std::cerr << "qordata: " << partial << '\n';
+  return kExitFound;
 }
 
 int Info(const DbOptions& options) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
+  const InputFile file(options.file);
+  const DbKind& kind = ResolveKind(file, options.kind);
   LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  WarnIfPartial(options.file, outcome);
+  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
   Json info;
-  info["file"] = options.file;
+  info["file"] = file.Name();
   info["kind"] = kind.name;
   info["description"] = kind.description;
   info["form"] = FormName(outcome.file.form);
@@ -72,7 +92,7 @@ int Info(const DbOptions& options) {
   if (outcome.code != 0) info["load_error"] = {{"code", outcome.code}, {"text", outcome.text}};
   if (ParseOutputFormat(options.format) == OutputFormat::kJson) {
     WriteJson(std::cout, info);
-    return kExitSuccess;
+    return ShownStatus(file, outcome);
   }
   Table table{{"property", "value"}, {}};
   for (const auto& item : info.items()) {
@@ -81,14 +101,14 @@ int Info(const DbOptions& options) {
     table.rows.push_back({item.key(), value.is_object() ? value.dump() : CellText(value)});
   }
   WriteTable(std::cout, table, ParseOutputFormat(options.format), Json(), "");
-  return kExitSuccess;
+  return ShownStatus(file, outcome);
 }
 
 int Dump(const DbOptions& options) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
+  const InputFile file(options.file);
+  const DbKind& kind = ResolveKind(file, options.kind);
   LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  WarnIfPartial(options.file, outcome);
+  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
   Table table;
   for (const RecordField& field : kind.fields) table.columns.push_back(field.name);
   kind.forEach(*db, [&](const IQorAbstractRecord& record) {
@@ -97,57 +117,61 @@ int Dump(const DbOptions& options) {
     table.rows.push_back(std::move(row));
   });
   Json document;
-  document["file"] = options.file;
+  document["file"] = file.Name();
   document["kind"] = kind.name;
   document["form"] = FormName(outcome.file.form);
   WriteTable(std::cout, table, ParseOutputFormat(options.format), document, "records");
-  return kExitSuccess;
+  return ShownStatus(file, outcome);
 }
 
 // Pack and unpack refuse a source the database did not take whole, unless
 // forced: the output would silently lack the refused records.
-int RefuseIncomplete(const std::string& path, const CheckReport& report) {
-  PrintFindings(std::cerr, path, report);
-  std::cerr << "qordata: " << path << ": " << report.findings.size()
+int RefuseIncomplete(const std::string& name, const CheckReport& report) {
+  std::cout.flush();
+  PrintFindings(std::cerr, name, report);
+  std::cerr << "qordata: " << name << ": " << report.findings.size()
             << " refusals; nothing written (--force writes the records that were taken)\n";
   return kExitFound;
 }
 
 // Tells why the file cannot be packed (packing) or unpacked; nothing when it can.
-void RequireRepackable(const std::string& path, DbForm form, bool packing) {
-  if (packing && form == DbForm::kBinary) throw InputError(path, "is already binary; 'db unpack' makes text of it");
-  if (!packing && form == DbForm::kText) throw InputError(path, "is already text; 'db pack' makes binary of it");
-  if (!packing && form == DbForm::kJson) throw InputError(path, "is a JSON source; 'db pack' makes binary of it");
+void RequireRepackable(const std::string& name, DbForm form, bool packing) {
+  if (packing && form == DbForm::kBinary) throw InputError(name, "is already binary; 'db unpack' makes text of it");
+  if (!packing && form == DbForm::kText) throw InputError(name, "is already text; 'db pack' makes binary of it");
+  if (!packing && form != DbForm::kBinary) {
+    throw InputError(name, std::string("is a ") + FormName(form) + " source; 'db pack' makes binary of it");
+  }
 }
 
-// Pack (text or JSON source to binary) and unpack (binary to text): the
+// Pack (text, JSON or CSV source to binary) and unpack (binary to text): the
 // database read from its source and written in the other form through its own
-// Serialize or Write. With --plain the text side is in the clear: a packed text
-// source must be, and an unpacked file is written so.
+// Serialize or Write. A packed text source in the clear must say so with
+// --plain; unpacked text is in the clear unless --scrambled.
 int Repack(const DbOptions& options, bool packing) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
-  if (!kind.hasBinary) throw InputError(options.file, std::string("a list of ") + kind.description + " has no binary form");
+  const InputFile file(options.file);
+  const DbKind& kind = ResolveKind(file, options.kind);
+  if (!kind.hasBinary) throw InputError(file.Name(), std::string("a list of ") + kind.description + " has no binary form");
   LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, options.file, outcome);
-  RequireRepackable(options.file, outcome.file.form, packing);
+  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
+  RequireRepackable(file.Name(), outcome.file.form, packing);
   if (packing && options.plain && outcome.file.scrambled) {
-    throw InputError(options.file, "its lines are scrambled, not in the clear as --plain says");
+    throw InputError(file.Name(), "its lines are scrambled, not in the clear as --plain says");
   }
   if (!options.force) {
-    const CheckReport report = CheckDatabase(kind, options.file);
-    if (!report.findings.empty()) return RefuseIncomplete(options.file, report);
+    const CheckReport report = CheckDatabase(kind, file);
+    if (!report.findings.empty()) return RefuseIncomplete(file.Name(), report);
   }
-  const int records = db->GetRecCount();
+  const std::string records = std::to_string(db->GetRecCount()) + " records";
   if (packing) {
     WriteBinaryFile(*db, options.file2);
-    std::cout << "wrote " << options.file2 << " (binary, " << records << " records)\n";
+    Wrote(options.file2, "binary, " + records);
     return kExitSuccess;
   }
-  // The cipher flag also switches the scrambling of the lines.
-  if (options.plain) db->SetEncrypted(0);
+  // The cipher flag also switches the scrambling of the lines; the database's
+  // own setting is the scrambled form.
+  if (!options.scrambled) db->SetEncrypted(0);
   WriteTextFile(*db, options.file2);
-  std::cout << "wrote " << options.file2 << " (text" << (db->IsEncrypted() ? "" : " in the clear") << ", " << records
-            << " records)\n";
+  Wrote(options.file2, std::string("text") + (db->IsEncrypted() ? "" : " in the clear") + ", " + records);
   return kExitSuccess;
 }
 
@@ -155,22 +179,40 @@ int Pack(const DbOptions& options) { return Repack(options, true); }
 int Unpack(const DbOptions& options) { return Repack(options, false); }
 
 int Check(const DbOptions& options) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
-  const CheckReport report = CheckDatabase(kind, options.file);
-  PrintFindings(std::cout, options.file, report);
-  std::cout << options.file << ": " << FormName(report.form) << ", " << report.accepted << " records taken, "
-            << report.findings.size() << " refusals\n";
+  const InputFile file(options.file);
+  const DbKind& kind = ResolveKind(file, options.kind);
+  const CheckReport report = CheckDatabase(kind, file);
+  if (ParseOutputFormat(options.format) == OutputFormat::kJson) {
+    WriteJson(std::cout, CheckReportJson(file.Name(), kind, report));
+  } else {
+    PrintFindings(std::cout, file.Name(), report);
+    std::cout << file.Name() << ": " << FormName(report.form) << ", " << report.accepted << " records taken, "
+              << report.findings.size() << " refusals\n";
+  }
   return report.findings.empty() ? kExitSuccess : kExitFound;
 }
 
-int Compare(const DbOptions& options) {
-  const DbKind& kind = ResolveKind(options.file, options.kind);
-  const DbKind& other = ResolveKind(options.file2, options.kind);
+// The kind of two files compared, which must be one.
+const DbKind& KindOfBoth(const InputFile& file1, const InputFile& file2, const std::string& kindOption) {
+  const DbKind& kind = ResolveKind(file1, kindOption);
+  const DbKind& other = ResolveKind(file2, kindOption);
   if (&kind != &other) {
-    throw InputError(options.file2, std::string("is a ") + other.name + " file, " + options.file + " a " + kind.name +
-                                        " file: only files of one kind compare");
+    throw InputError(file2.Name(), std::string("is a ") + other.name + " file, " + file1.Name() + " a " + kind.name +
+                                       " file: only files of one kind compare");
   }
-  return CompareDatabaseFiles(kind, options.file, options.file2, options.deciphered) ? kExitSuccess : kExitFound;
+  return kind;
+}
+
+int Compare(const DbOptions& options) {
+  const InputFile file1(options.file), file2(options.file2);
+  const DbKind& kind = KindOfBoth(file1, file2, options.kind);
+  return CompareDatabaseFiles(kind, file1, file2, options.deciphered) ? kExitSuccess : kExitFound;
+}
+
+int Diff(const DbOptions& options) {
+  const InputFile file1(options.file), file2(options.file2);
+  const DbKind& kind = KindOfBoth(file1, file2, options.kind);
+  return DiffDatabaseFiles(kind, file1, file2, ParseOutputFormat(options.format)) ? kExitSuccess : kExitFound;
 }
 
 using Runner = int (*)(const DbOptions&);
@@ -184,58 +226,69 @@ CLI::App* AddCommand(CLI::App& db, CommandAction& action, const char* name, cons
   return command;
 }
 
-void AddFormat(CLI::App* command, DbOptions& options) {
-  command->add_option("--format", options.format, "output form")
-      ->check(CLI::IsMember(OutputFormatNames()))
-      ->capture_default_str();
+// A command that compares two files of one kind.
+CLI::App* AddComparison(CLI::App& db, CommandAction& action, const char* name, const char* help, Runner run,
+                        const std::shared_ptr<DbOptions>& options) {
+  CLI::App* command = AddCommand(db, action, name, help, run, options);
+  command->add_option("FILE1", options->file, "first (old) database file")->required();
+  command->add_option("FILE2", options->file2, "second (new) database file")->required();
+  return command;
 }
+
 }  // namespace
 
 void AddDbCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* db = app.add_subcommand("db", "inspect, pack, unpack, check and compare one database file");
-  db->require_subcommand(1);
+  CLI::App* db = app.add_subcommand("db", "inspect, pack, unpack, check, compare and diff database files");
   db->footer(
       "A file's kind comes from its extension, as in the database folder's names QorDb$.cap, QorDb$.jax, "
       "QorDb$.elf, QorDb$.trf, QorDb$.err, QorDb$.opl and QorDb$.pil (any name with that extension works, "
-      "e.g. devices.jax; a JSON source may add .json, e.g. QorDb$.jax.json), or from --kind. Whether it is "
-      "text, binary or JSON, and whether its text lines are scrambled or in the clear, is read from its "
-      "content: JSON when its first non-blank character is '{' or '['.\n"
+      "e.g. devices.jax; a JSON or CSV source may add .json or .csv, e.g. QorDb$.jax.json), or from --kind. "
+      "Whether it is text, binary, JSON or CSV, and whether its text lines are scrambled or in the clear, is "
+      "read from its content: JSON when its first non-blank character is '{' or '['; CSV when its name ends in "
+      ".csv or its first row names fields of the kind. '-' reads standard input (give --kind).\n"
+      "Exit status: 0 success; 1 files differ, records were refused, or a damaged file was read as far as it "
+      "goes; 2 usage or input error.\n"
       "Kinds: " + KindList() + ".");
 
   auto info = std::make_shared<DbOptions>();
   CLI::App* command = AddCommand(*db, action, "info", "kind, form, header title, version and date, cipher flag, "
-                                 "record count", Info, info);
+                                 "record count; exit status 1 when the file is damaged", Info, info);
   command->add_option("FILE", info->file, "database file")->required();
-  AddFormat(command, *info);
+  AddFormatOption(*command, info->format);
 
   auto dump = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "dump",
-                       "every record with every field, in the database's own order; --format json writes the "
-                       "JSON source that 'db pack' packs back into the same binary file",
+                       "every record with every field, in the database's own order; --format json or csv writes "
+                       "the source that 'db pack' packs back into the same binary file; exit status 1 when the "
+                       "file is damaged (what was read is still shown)",
                        Dump, dump);
   command->add_option("FILE", dump->file, "database file")->required();
-  AddFormat(command, *dump);
+  AddFormatOption(*command, dump->format);
 
   auto pack = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "pack",
-                       "text form, or JSON source, to the binary block the start-up load reads", Pack, pack);
+                       "text form, or JSON or CSV source, to the binary block the start-up load reads", Pack, pack);
   command->add_option("SOURCE", pack->file,
-                      "text database file, or JSON source: the document 'db dump FILE --format json' writes, "
-                      "which sets every field of every record (the text forms lose some: see docs/formats.md)")
+                      "text database file, or a source that sets every field of every record: the JSON or CSV "
+                      "'db dump FILE --format json|csv' writes (the text forms lose some: see docs/formats.md)")
       ->required();
-  command->add_option("OUT", pack->file2, "binary file to write")->required();
+  command->add_option("OUT", pack->file2, "binary file to write ('-': standard output)")->required();
   command->add_flag("--force", pack->force,
-                    "write even when the database refused lines of the text or records of the JSON source");
+                    "write even when the database refused lines of the text or records of the source");
   command->add_flag("--plain", pack->plain,
                     "the text's lines are in the clear, not scrambled (found from the content in any case; with "
-                    "this flag a scrambled source is refused; a JSON source is never scrambled)");
+                    "this flag a scrambled source is refused; a JSON or CSV source is never scrambled)");
 
   auto unpack = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "unpack", "binary block back to the text form", Unpack, unpack);
+  command = AddCommand(*db, action, "unpack", "binary block back to the text form, lines in the clear", Unpack, unpack);
   command->add_option("BIN", unpack->file, "binary database file")->required();
-  command->add_option("OUT", unpack->file2, "text file to write")->required();
+  command->add_option("OUT", unpack->file2, "text file to write ('-': standard output)")->required();
   command->add_flag("--force", unpack->force, "write even when the database refused records of the block");
-  command->add_flag("--plain", unpack->plain, "write the text's lines in the clear instead of scrambled");
+  CLI::Option* scrambled = command->add_flag(
+      "--scrambled", unpack->scrambled,
+      "scramble the lines, as the database writes its own text files (the error messages are never scrambled)");
+  command->add_flag("--plain", unpack->plain, "lines in the clear, which they are unless --scrambled")
+      ->excludes(scrambled);
 
   auto check = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "check",
@@ -243,13 +296,23 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
                        "and text; exit status 1 when anything was refused",
                        Check, check);
   command->add_option("FILE", check->file, "database file")->required();
+  AddFormatOption(*command, check->format, {"table", "json"});
 
   auto compare = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "compare",
-                       "compare the record lines of two files of one kind (binary files and JSON sources are "
-                       "unpacked first); exit status 0 when equal, 1 when not",
-                       Compare, compare);
-  command->add_option("FILE1", compare->file, "first database file")->required();
-  command->add_option("FILE2", compare->file2, "second database file")->required();
+  command = AddComparison(*db, action, "compare",
+                          "compare the text lines of two files of one kind, as the module's own comparison does: "
+                          "binary files and sources are unpacked first, and what the text form does not hold (the "
+                          "device group and package, a name past its column) is not compared ('db diff' compares "
+                          "every field); exit status 0 when the lines are equal, 1 when not",
+                          Compare, compare);
   command->add_flag("--deciphered", compare->deciphered, "show differing lines unscrambled");
+
+  auto diff = std::make_shared<DbOptions>();
+  command = AddComparison(*db, action, "diff",
+                          "compare two files of one kind in any forms record by record, every field on its exact "
+                          "value: removed (-), added (+) and changed (~) records, each changed field as old -> "
+                          "new; records are paired by ID (capacitors by value, power intervals by family, type and "
+                          "number); exit status 0 when equal, 1 when not",
+                          Diff, diff);
+  AddFormatOption(*command, diff->format, {"table", "json"});
 }

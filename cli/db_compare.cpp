@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -12,41 +11,12 @@
 
 #include "cli/cli_error.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
+#include "cli/temp_folder.h"
 #include "framework/data_file.h"
 #include "module/startup_load.h"
 
 namespace {
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qordata-compare-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw InputError(pattern, "cannot make a temporary folder: " + ErrnoText());
-    m_path = pattern;
-  }
-  ~TempFolder() {
-    for (const std::string& file : m_files) std::remove(file.c_str());
-    rmdir(m_path.c_str());
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string NewFile(const std::string& name) {
-    m_files.push_back(m_path + "/" + name);
-    return m_files.back();
-  }
-
- private:
-  std::string m_path;
-  std::vector<std::string> m_files;
-};
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The text form of a database file: the file itself, or a temporary text file
 // (see db_compare.h).
 void WriteTextForm(IQorAbstractDB& db, const std::string& path, const std::string& copy) {
@@ -55,14 +25,15 @@ void WriteTextForm(IQorAbstractDB& db, const std::string& path, const std::strin
   throw InputError(path, "cannot be unpacked for comparing: " + LastErrorText(db, code));
 }
 
-std::string TextFormOf(const DbKind& kind, const std::string& path, TempFolder& temp, int number) {
+std::string TextFormOf(const DbKind& kind, const InputFile& file, TempFolder& temp, int number) {
+  const std::string& path = file.Name();
   LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, path, outcome);
-  const std::string copy = temp.NewFile(std::to_string(number) + "-" + BaseName(path));
+  std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
+  const std::string copy = temp.NewFile(std::to_string(number) + "-" + BaseName(file.Path()));
   if (!kind.hasBinary) {
-    std::string values = path;
-    if (outcome.file.form == DbForm::kJson) {
-      values = temp.NewFile(std::to_string(number) + "-values-" + BaseName(path));
+    std::string values = file.Path();
+    if (outcome.file.form != DbForm::kText) {
+      values = temp.NewFile(std::to_string(number) + "-values-" + BaseName(file.Path()));
       WriteTextForm(*db, path, values);
     }
     std::ifstream in(values, std::ios::binary);
@@ -75,7 +46,7 @@ std::string TextFormOf(const DbKind& kind, const std::string& path, TempFolder& 
   // writes them; a binary file, a JSON source, or text in the other form, is
   // written anew.
   const bool native = outcome.file.form == DbForm::kText && outcome.file.scrambled == (db->IsEncrypted() != 0);
-  if (native) return LibraryPath(path).str();
+  if (native) return file.Path();
   WriteTextForm(*db, path, copy);
   return copy;
 }
@@ -119,10 +90,12 @@ int RecordLines(const std::string& path) {
 }
 }  // namespace
 
-bool CompareDatabaseFiles(const DbKind& kind, const std::string& file1, const std::string& file2, bool deciphered) {
+bool CompareDatabaseFiles(const DbKind& kind, const InputFile& input1, const InputFile& input2, bool deciphered) {
   TempFolder temp;
-  const std::string text1 = TextFormOf(kind, file1, temp, 1);
-  const std::string text2 = TextFormOf(kind, file2, temp, 2);
+  const std::string text1 = TextFormOf(kind, input1, temp, 1);
+  const std::string text2 = TextFormOf(kind, input2, temp, 2);
+  const std::string& file1 = input1.Name();
+  const std::string& file2 = input2.Name();
   int equal = 0;
   std::string output = CaptureStdout([&] { equal = CompareDatabases(text1.c_str(), text2.c_str(), deciphered); });
   ReplaceAll(output, "****\t" + text1 + "   ****", "****\t" + file1 + "   ****");
@@ -135,6 +108,10 @@ bool CompareDatabaseFiles(const DbKind& kind, const std::string& file1, const st
               std::to_string(lines2);
   }
   if (!output.empty() && output.back() != '\n') output += '\n';
-  std::cout << output;
+  std::cout << output << file1 << " and " << file2 << ": their text lines "
+            << (equal ? "are equal (fields the text form does not hold are not compared; 'qordata db diff' compares "
+                        "every field)"
+                      : "differ")
+            << '\n';
   return equal != 0;
 }

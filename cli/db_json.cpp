@@ -7,32 +7,38 @@
 
 #include "cli/cli_error.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
+#include "cli/json_error.h"
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string ReadWholeFile(const std::string& path) {
-  RequireFile(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path, "cannot be read: " + ErrnoText());
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError(path, "cannot be read: " + ErrnoText());
-  return bytes;
+// "record 3, field "PMin"": where in a database's JSON source the path leads,
+// when it leads into the list of records; empty otherwise.
+std::string RecordAndField(const std::vector<JsonPathStep>& path) {
+  size_t list = 0;
+  if (!path.empty() && !path[0].inList) {
+    if (path[0].key != "records" || path.size() < 2 || !path[1].inList) return std::string();
+    list = 1;
+  }
+  if (list >= path.size() || !path[list].inList) return std::string();
+  std::string where = "record " + std::to_string(path[list].index + 1);
+  if (list + 1 < path.size() && !path[list + 1].inList && !path[list + 1].key.empty()) {
+    where += ", field \"" + path[list + 1].key + "\"";
+  }
+  return where;
 }
 
-// The parser's message without its "[json.exception.parse_error.101] " tag.
-std::string ParseErrorText(const std::exception& e) {
-  const std::string text = e.what();
-  const size_t tagEnd = text.find("] ");
-  return tagEnd == std::string::npos ? text : text.substr(tagEnd + 2);
-}
-
-Json ParseJsonFile(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
+Json ParseJsonFile(const InputFile& file) {
+  const std::string bytes = file.Read();
   try {
     return Json::parse(bytes);
-  } catch (const Json::parse_error& e) {
-    throw InputError(path, "not valid JSON: " + ParseErrorText(e));
+  } catch (const Json::exception&) {
+    const JsonError error = LocateJsonError(bytes);
+    const std::string where = RecordAndField(error.path);
+    throw InputError(file.Name(), "not valid JSON at line " + std::to_string(error.line) + ", column " +
+                                      std::to_string(error.column) + (where.empty() ? "" : " (" + where + ")") +
+                                      ": " + error.reason);
   }
 }
 
@@ -75,11 +81,7 @@ std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& e
   for (const RecordField& field : kind.fields) {
     const auto value = entry.find(field.name);
     if (value == entry.end()) throw InputError(where, std::string("lacks the field \"") + field.name + "\"");
-    try {
-      field.set(*record, *value);
-    } catch (const std::invalid_argument& e) {
-      throw InputError(where, std::string("field \"") + field.name + "\": " + e.what());
-    }
+    SetField(field, *record, *value, where);
   }
   return record;
 }
@@ -113,14 +115,22 @@ const DbKind* KindOfJsonSource(const std::string& path) {
   return KindByName(document["kind"].get<std::string>());
 }
 
-void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const std::string& path, const RefusalVisitor& refused) {
-  const Json document = ParseJsonFile(path);
-  const Json& records = RecordList(kind, document, path);
+void SetField(const RecordField& field, IQorAbstractRecord& record, const Json& value, const std::string& where) {
+  try {
+    field.set(record, value);
+  } catch (const std::invalid_argument& e) {
+    throw InputError(where, std::string("field \"") + field.name + "\": " + e.what());
+  }
+}
+
+void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused) {
+  const Json document = ParseJsonFile(file);
+  const Json& records = RecordList(kind, document, file.Name());
   db.Clear();
   int position = 0;
   for (const Json& entry : records) {
-    ++position;
-    std::unique_ptr<IQorAbstractRecord> record = MakeRecord(kind, entry, path + ": record " + std::to_string(position));
-    if (!kind.add(db, record)) refused(position, *record);
+    const std::string where = "record " + std::to_string(++position);
+    std::unique_ptr<IQorAbstractRecord> record = MakeRecord(kind, entry, file.Name() + ": " + where);
+    if (!kind.add(db, record)) refused(where, *record);
   }
 }

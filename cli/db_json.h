@@ -10,7 +10,6 @@
 // with every field of its kind under the names dump uses, and no other member.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "cli/db_kind.h"
@@ -24,15 +23,15 @@ bool IsJsonFile(const std::string& path);
 // JSON or names none, or no known one.
 const DbKind* KindOfJsonSource(const std::string& path);
 
-// Called for a record the database refused, right after the refusal, with its
-// position in the list (from 1); the database's last error says why.
-using RefusalVisitor = std::function<void(int position, const IQorAbstractRecord& record)>;
+// Makes a record of the kind from each entry of the JSON source, sets every
+// field, and adds it to `db` with kind.add (the typed AddRecord(record, 1)), in
+// the order of the list; a refused record is reported to `refused` as "record
+// <n>" (from 1) and the rest still added. InputError naming the file, and the
+// record and field where one is at fault, when the file is not JSON, names
+// another kind, or a record lacks a field, has a member its kind does not know,
+// or holds a value its field does not take.
+void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused);
 
-// Makes a record of the kind from each entry of the JSON source at `path`, sets
-// every field, and adds it to `db` with kind.add (the typed AddRecord(record,
-// 1)), in the order of the list; a refused record is reported to `refused` and
-// the rest still added. InputError naming the file, and the record and field
-// where one is at fault, when the file is not JSON, names another kind, or a
-// record lacks a field, has a member its kind does not know, or holds a value
-// its field does not take.
-void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const std::string& path, const RefusalVisitor& refused);
+// Sets `field` of `record` from `value`; InputError naming `where` and the
+// field when the value does not fit it.
+void SetField(const RecordField& field, IQorAbstractRecord& record, const Json& value, const std::string& where);

@@ -4,14 +4,17 @@
 
 #include <cctype>
 #include <cstdint>
-#include <iostream>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
 
 #include "cli/cli_error.h"
+#include "cli/db_csv.h"
 #include "cli/db_json.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
+#include "cli/messages.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
 #include "components/eff_db.h"
@@ -19,8 +22,8 @@
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
-#include "framework/column_codec.h"
 #include "framework/data_file.h"
+#include "framework/locale_guard.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -153,7 +156,7 @@ bool AddCapacitor(IQorAbstractDB& base, std::unique_ptr<IQorAbstractRecord>& rec
 
 LineVerdict AddCapacitorLine(IQorAbstractDB& db, const CString& line) {
   double value = 0.0;
-  if (!ReadWholeNumber(line, value)) return LineVerdict::kNotARecord;
+  if (!CQorLocale::StringToDouble(line, value)) return LineVerdict::kNotARecord;
   std::unique_ptr<IQorAbstractRecord> record = std::make_unique<CCapacityRecord>(value);
   return AddCapacitor(db, record) ? LineVerdict::kTaken : LineVerdict::kRefused;
 }
@@ -215,6 +218,7 @@ std::vector<DbKind> MakeKinds() {
       "pil", "intervals", "power intervals", 1030, {},
       {Field<Pil>("Family", &Pil::m_eFamily), Field<Pil>("Optim", &Pil::m_eOptim), Field<Pil>("PilID", &Pil::m_nPilID),
        Field<Pil>("PMin", &Pil::m_dPMin), Field<Pil>("PMax", &Pil::m_dPMax)}));
+  kinds.back().keyFields = 3;
   return kinds;
 }
 
@@ -238,6 +242,8 @@ const char* FormName(DbForm form) {
       return "binary";
     case DbForm::kJson:
       return "json";
+    case DbForm::kCsv:
+      return "csv";
   }
   return "?";
 }
@@ -256,23 +262,24 @@ const DbKind* KindByName(const std::string& name) {
 
 const DbKind* KindFromFileName(const std::string& path) {
   std::string ext = LowerExtension(path);
-  // A JSON source is named after the file it packs into: "QorDb$.jax.json".
-  if (ext == "json") ext = LowerExtension(path.substr(0, path.size() - ext.size() - 1));
+  // A source is named after the file it packs into: "QorDb$.jax.json".
+  if (ext == "json" || ext == "csv") ext = LowerExtension(path.substr(0, path.size() - ext.size() - 1));
   for (const DbKind& kind : AllKinds()) {
     if (ext == kind.name) return &kind;
   }
   return nullptr;
 }
 
-const DbKind& ResolveKind(const std::string& path, const std::string& kindOption) {
+const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption) {
   if (!kindOption.empty()) {
     if (const DbKind* kind = KindByName(kindOption)) return *kind;
     throw InputError("--kind " + kindOption, "unknown database kind; one of " + KindList());
   }
-  if (const DbKind* kind = KindFromFileName(path)) return *kind;
-  if (const DbKind* kind = KindOfJsonSource(path)) return *kind;
-  throw InputError(path, "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err .opl .pil "
-                         "(nor in one of them and .json); pass --kind");
+  if (const DbKind* kind = KindFromFileName(file.Name())) return *kind;
+  if (const DbKind* kind = KindOfJsonSource(file.Path())) return *kind;
+  if (const DbKind* kind = KindOfCsvSource(file.Path())) return *kind;
+  throw InputError(file.Name(), "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err "
+                                ".opl .pil (nor in one of them and .json or .csv); pass --kind");
 }
 
 std::string KindFileName(const DbKind& kind) { return ResourceString(kind.fileNameString).str(); }
@@ -300,14 +307,14 @@ std::string LastErrorText(IQorAbstractDB& db, int& code) {
   return text;
 }
 
-FileForm DetectForm(const DbKind& kind, const std::string& path) {
-  RequireFile(path);
-  if (IsJsonFile(path)) return {DbForm::kJson, false};
+FileForm DetectForm(const DbKind& kind, const InputFile& input) {
+  if (IsJsonFile(input.Path())) return {DbForm::kJson, false};
+  if (IsCsvSource(kind, input)) return {DbForm::kCsv, false};
   if (!kind.hasBinary) return {DbForm::kText, false};
   CQorDataFile file;
-  if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) {
+  if (!file.SetFileName(input.Path().c_str()) || !file.OpenFileRead()) {
     int code = 0;
-    throw InputError(path, file.GetLastError(code).str());
+    throw InputError(input.Name(), "cannot be read: " + file.GetLastError(code).str());
   }
   CString first;
   const bool hasLine = file.ReadString(first) != 0;
@@ -324,14 +331,36 @@ FileForm DetectForm(const DbKind& kind, const std::string& path) {
   return {DbForm::kBinary, false};
 }
 
-LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& path) {
+// Why a binary block may not open as one of its kind, for the message that
+// says it did not.
+std::string IncompatibleBlockCauses(const DbKind& kind) {
+  const std::string causes = "a block of another kind or module version";
+  if (kind.create()->IsEncrypted() == 0) return causes;
+  return causes + ", or one enciphered with another key than " + CipherKeyInUse();
+}
+
+LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file) {
+  const std::string& path = file.Name();
+  if (kind.hasBinary && FileSize(file.Path()) == 0) {
+    throw InputError(path, "is empty: not a database of " + std::string(kind.description));
+  }
   LoadOutcome outcome;
-  outcome.file = DetectForm(kind, path);
-  const CString libraryPath = LibraryPath(path);
-  if (outcome.file.form == DbForm::kJson) {
+  outcome.file = DetectForm(kind, file);
+  Detail("reading " + path + " as " + kind.description + " (" + FormName(outcome.file.form) +
+         (outcome.file.scrambled ? ", lines scrambled" : "") + ")");
+  const CString libraryPath(file.Path());
+  // Numbers in database files are written with a point, whatever the user's locale.
+  CQorCLocale cLocale;
+  if (outcome.file.form == DbForm::kJson || outcome.file.form == DbForm::kCsv) {
     // Every refused record is told the same way; the last one's reason stays.
-    ReadJsonSource(kind, db, path,
-                   [&db, &outcome](int, const IQorAbstractRecord&) { outcome.text = LastErrorText(db, outcome.code); });
+    const RefusalVisitor keepReason = [&db, &outcome](const std::string&, const IQorAbstractRecord&) {
+      outcome.text = LastErrorText(db, outcome.code);
+    };
+    if (outcome.file.form == DbForm::kJson) {
+      ReadJsonSource(kind, db, file, keepReason);
+    } else {
+      ReadCsvSource(kind, db, file, keepReason);
+    }
     if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
     return outcome;
   }
@@ -345,7 +374,7 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
       throw InputError(path, "its " + std::string(kind.description) + " header was refused" +
                                  (outcome.text.empty() ? std::string() : ": " + outcome.text));
     }
-    if (!kind.hasBinary && db.GetRecCount() == 0 && FileSize(path) > 0) {
+    if (!kind.hasBinary && db.GetRecCount() == 0 && FileSize(file.Path()) > 0) {
       throw InputError(path, "not a list of " + std::string(kind.description) + ": no line is a number");
     }
     if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
@@ -353,29 +382,35 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
   }
   try {
     db.ReadBinary(libraryPath);
-  } catch (CException& e) {
-    throw InputError(path, ExceptionText(e));
+  } catch (CFileException& e) {
+    // ReadBinary lets only the failure to open its file through.
+    throw InputError(path, "cannot be read: " + SystemText(e));
   }
   outcome.text = LastErrorText(db, outcome.code);
   if (outcome.code == kIncompatibleBlock) {
-    throw InputError(path, "not a " + std::string(kind.description) + " database: no \"" +
-                               db.GetHeaderToken().str() +
-                               "\" text header and no binary block of this kind, module version and cipher key (" +
-                               outcome.text + ")");
+    throw InputError(path, "not a database of " + std::string(kind.description) + ": no \"" +
+                               db.GetHeaderToken().str() + "\" text header, and the binary block reads as " +
+                               IncompatibleBlockCauses(kind) + " (" + outcome.text + ")");
   }
   if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
   return outcome;
 }
 
-void WarnIfPartial(const std::string& path, const LoadOutcome& outcome) {
-  if (outcome.code == 0) return;
-  std::cerr << "qordata: warning: " << path << ": the database refused part of the file (code " << outcome.code
-            << (outcome.text.empty() ? std::string() : ": " + outcome.text) << "); 'qordata db check " << path
-            << "' lists every refusal\n";
+std::string CipherKeyInUse() {
+  const char* key = std::getenv("QORDATA_CIPHER_KEY");
+  return key != nullptr && *key != '\0' ? "the one QORDATA_CIPHER_KEY sets"
+                                         : "the built-in one (QORDATA_CIPHER_KEY is not set)";
 }
 
-std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const std::string& path, LoadOutcome& outcome) {
+std::string PartialText(const std::string& name, const LoadOutcome& outcome) {
+  if (outcome.code == 0) return std::string();
+  return name + ": the database refused or lost part of the file (code " + std::to_string(outcome.code) +
+         (outcome.text.empty() ? std::string() : ": " + outcome.text) + "); 'qordata db check " + name +
+         "' lists every refusal";
+}
+
+std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const InputFile& file, LoadOutcome& outcome) {
   std::unique_ptr<IQorAbstractDB> db = kind.create();
-  outcome = LoadInto(kind, *db, path);
+  outcome = LoadInto(kind, *db, file);
   return db;
 }

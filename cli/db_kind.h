@@ -3,10 +3,10 @@
 // class, its record fields and its typed record calls. Every read, write and
 // check goes through the database's own API; nothing here knows a column.
 //
-// A file of a kind comes in up to three forms: the text form the database
-// reads and writes, the binary block the start-up load reads, and a JSON
-// source (db_json.h) that sets every field a record has, for the fields the
-// text form cannot carry.
+// A file of a kind comes in up to four forms: the text form the database
+// reads and writes, the binary block the start-up load reads, and two sources
+// that set every field a record has, for the fields the text form cannot
+// carry: JSON (db_json.h) and CSV for spreadsheets (db_csv.h).
 #pragma once
 
 #include <functional>
@@ -18,9 +18,11 @@
 
 #include "framework/abstract_db.h"
 
-enum class DbForm { kText, kBinary, kJson };
+class InputFile;
 
-// "text", "binary" or "json".
+enum class DbForm { kText, kBinary, kJson, kCsv };
+
+// "text", "binary", "json" or "csv".
 const char* FormName(DbForm form);
 
 // One field of a record, as dump shows it and a JSON source gives it.
@@ -67,6 +69,9 @@ struct DbKind {
   // (the capacitor list keeps the value only). False on a refusal, the reason in
   // the database's last error.
   std::function<bool(IQorAbstractDB&, std::unique_ptr<IQorAbstractRecord>&)> add;
+  // How many leading fields tell a record from the others of its file: the ID,
+  // the capacitor value, or the power interval's family, type and number.
+  size_t keyFields = 1;
 };
 
 // Every kind, in the order of the string table's file names.
@@ -75,12 +80,13 @@ const std::vector<DbKind>& AllKinds();
 // The kind named by --kind (its name or alias, any case); null when none.
 const DbKind* KindByName(const std::string& name);
 // The kind a file's extension names ("QorDb$.jax", "devices.jax"), looking past
-// a final ".json" ("QorDb$.jax.json"); null when none.
+// a final ".json" or ".csv" ("QorDb$.jax.json"); null when none.
 const DbKind* KindFromFileName(const std::string& path);
 // The --kind value when given (InputError for an unknown one), else the kind
-// the file name gives, else the kind a JSON source names in its "kind" member
-// (InputError naming the file when none gives one).
-const DbKind& ResolveKind(const std::string& path, const std::string& kindOption);
+// the file name gives, else the kind a JSON source names in its "kind" member,
+// else the kind whose fields a CSV source's header names (InputError naming
+// the file when none gives one).
+const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption);
 // The file name of the kind in the database folder ("QorDb$.jax").
 std::string KindFileName(const DbKind& kind);
 // "jax (devices), elf (efficiency), ...", for help texts.
@@ -103,27 +109,36 @@ struct LoadOutcome {
   std::string text;
 };
 
-// The form of an existing file of this kind: JSON when IsJsonFile says so;
-// text when its first line starts with one of the kind's titles, as written
-// (lines in the clear) or scrambled; binary otherwise. The capacitor list is
-// text in the clear unless it is JSON.
-FileForm DetectForm(const DbKind& kind, const std::string& path);
+// The form of an existing file of this kind: JSON when IsJsonFile says so; CSV
+// when IsCsvSource does; text when its first line starts with one of the
+// kind's titles, as written (lines in the clear) or scrambled; binary
+// otherwise. The capacitor list is text in the clear unless it is a source.
+FileForm DetectForm(const DbKind& kind, const InputFile& file);
+
+// Called for a record of a source that the database refused, right after the
+// refusal, with where the source has it ("record 3", "row 4"); the database's
+// last error says why.
+using RefusalVisitor = std::function<void(const std::string& where, const IQorAbstractRecord& record)>;
 
 // Fills `db` (of the kind's class) from the file, in the form DetectForm finds,
 // through Read (scrambled or in the clear, as found), ReadBinary, or the typed
-// AddRecord of each record of a JSON source (ReadJsonSource). The database's
-// own scrambling and cipher flag is left as its class sets it. InputError
-// naming the file when it is missing, cannot be read, or is not a database of
-// this kind (neither a text header nor a binary block of it nor a JSON source
-// that ReadJsonSource takes), and when its binary block is damaged.
-LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& path);
+// AddRecord of each record of a JSON or CSV source (ReadJsonSource,
+// ReadCsvSource). The database's own scrambling and cipher flag is left as its
+// class sets it. InputError naming the file when it is empty or not a database
+// of this kind (neither a text header nor a binary block of it nor a source
+// that the source readers take).
+LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file);
 
 // A new database of the kind, loaded as LoadInto does.
-std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const std::string& path, LoadOutcome& outcome);
+std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const InputFile& file, LoadOutcome& outcome);
 
-// Tells on standard error that the database refused part of the file, when
-// the outcome says so.
-void WarnIfPartial(const std::string& path, const LoadOutcome& outcome);
+// "the one QORDATA_CIPHER_KEY sets" or "the built-in one (...)": the key in
+// use, for messages about blocks that do not open.
+std::string CipherKeyInUse();
+
+// What the outcome says the database refused or lost of the file named
+// `name`, in one line; empty when it took everything.
+std::string PartialText(const std::string& name, const LoadOutcome& outcome);
 
 // The database's last error text on one line, line breaks made blanks.
 std::string LastErrorText(IQorAbstractDB& db, int& code);

@@ -1,192 +1,223 @@
-// qordata design: one design in any of its three forms.
+// qordata design: designs in any of their three forms.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
-#include "cli/design_commands.h"
-
 #include "cli/cli_error.h"
 #include "cli/command.h"
-#include "cli/db_kind.h"
-#include "cli/file_args.h"
+#include "cli/command_line.h"
+#include "cli/design_diff.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
+#include "cli/messages.h"
 #include "cli/output.h"
+#include "cli/output_file.h"
+#include "cli/variable_units.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
-#include "module/startup_load.h"
-#include "platform/archive.h"
-#include "platform/exceptions.h"
-
-DesignForm FormOfName(const std::string& path) {
-  const std::string ext = LowerExtension(path);
-  if (ext == "qdb") return DesignForm::kBinary;
-  if (ext == "udx") return DesignForm::kXml;
-  return DesignForm::kUserData;
-}
-
-const char* DesignFormName(DesignForm form) {
-  switch (form) {
-    case DesignForm::kXml:
-      return "XML design file";
-    case DesignForm::kBinary:
-      return "binary design archive";
-    case DesignForm::kUserData:
-      break;
-  }
-  return "user data file";
-}
 
 namespace {
-constexpr int kInputTypeVariable = 31;  // INVT
-
-std::string DesignError(CUserRecDB& design) {
-  int code = 0;
-  const std::string text = LastErrorText(design, code);
-  return "code " + std::to_string(code) + (text.empty() ? std::string() : ": " + text);
-}
-
-// The text and XML readers start from the default template.
-void RequireTemplate() {
-  if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
-}
-
-// A block that counts no variables is a design without any (the SI flag alone);
-// one whose count promises variables of which none can be read is no design.
-void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
-  CFile file;
-  CFileException error(0, path.c_str());
-  if (!file.Open(path.c_str(), CFile::modeRead, &error)) throw InputError(path, ExceptionText(error));
-  int32_t count = 0;
-  try {
-    {
-      CArchive head(&file, CArchive::load);
-      head >> count;
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    design.BinarySerialize(ar);
-  } catch (CException& e) {
-    throw InputError(path, "not a binary design archive: " + ExceptionText(e));
-  }
-  if (count != 0 && design.GetRecCount() == 0) {
-    throw InputError(path, "not a binary design archive: none of the variables it counts can be read");
-  }
-  // The archive does not re-derive the input type the way the text and XML
-  // readers do, so it is taken from its variable, which the archive carries.
-  if (design.GetRecCount() > 0) {
-    design.SetINVType(static_cast<EInvtType>(static_cast<int>(design.GetValue(kInputTypeVariable))));
-  }
-}
-}  // namespace
-
-void LoadDesign(CUserRecDB& design, const std::string& path) {
-  RequireFile(path);
-  const DesignForm form = FormOfName(path);
-  if (form == DesignForm::kBinary) {
-    ReadBinaryDesign(design, path);
-    return;
-  }
-  RequireTemplate();
-  if (!design.Read(LibraryPath(path))) {
-    throw InputError(path, std::string("not a readable ") + DesignFormName(form) + " (" + DesignError(design) + ")");
-  }
-}
-
-void WriteDesign(CUserRecDB& design, const std::string& path) {
-  if (FormOfName(path) == DesignForm::kBinary) {
-    WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); });
-    return;
-  }
-  if (!design.Write(LibraryPath(path))) throw InputError(path, "cannot be written (" + DesignError(design) + ")");
-}
-
-namespace {
-Json UnitsOf(const CUDFRecord& record, bool si) {
-  if (record.m_pToSI == nullptr) return Json();
-  return si ? "SI" : "US";
-}
-
-Json DefaultOf(const CUDFRecord& record) {
-  if (record.m_eType == UDF_TEXT) return record.m_strDefaultText.str();
-  return record.GetFormattedString(record.m_dDefault, 101).str();
-}
-
 struct ShowOptions {
   std::string file;
+  std::vector<std::string> variables;
+  bool fromTemplate = false;
   bool si = false;
   std::string format = "table";
 };
 
-int Show(const ShowOptions& options) {
-  CUserRecDB design;
-  if (options.file.empty()) {
-    if (!design.ReadPSSDT()) throw InputError("(default template)", "cannot be loaded (" + DesignError(design) + ")");
-  } else {
-    LoadDesign(design, options.file);
+// A variable named by the user: its ID, or its name in any case.
+const CUDFRecord* FindVariable(const CUserRecDB& design, const std::string& wanted) {
+  CUserRecDB::RecordIterator it;
+  for (const CUDFRecord* record = design.GetFirstRecord(it); record != nullptr; record = design.GetNextRecord(it)) {
+    if (record->m_strName.CompareNoCase(wanted.c_str()) == 0 || std::to_string(record->m_nID) == wanted) {
+      return record;
+    }
   }
+  return nullptr;
+}
+
+// The variables to show: those named, in the order named, or every one.
+std::vector<const CUDFRecord*> ChosenVariables(const CUserRecDB& design, const std::vector<std::string>& names,
+                                               const std::string& designName) {
+  std::vector<const CUDFRecord*> chosen;
+  if (names.empty()) {
+    CUserRecDB::RecordIterator it;
+    for (const CUDFRecord* r = design.GetFirstRecord(it); r != nullptr; r = design.GetNextRecord(it)) {
+      chosen.push_back(r);
+    }
+    return chosen;
+  }
+  for (const std::string& name : names) {
+    const CUDFRecord* record = FindVariable(design, name);
+    if (record == nullptr) throw InputError(name, "no such variable in " + designName + " (a name or an ID)");
+    chosen.push_back(record);
+  }
+  return chosen;
+}
+
+Json Unit(const CUDFRecord& record, bool si) {
+  const std::string unit = VariableUnit(record, si);
+  return unit.empty() ? Json() : Json(unit);
+}
+
+// A value as the design shows it: converted to SI where the variable is.
+double Shown(const CUDFRecord& record, double value) {
+  return record.IsSIUnits() && record.m_pToSI != nullptr ? record.m_pToSI(value) : value;
+}
+
+Json ShownValue(const CUDFRecord& record) {
+  if (record.m_eType == UDF_TEXT) return record.m_strValueText.str();
+  return record.GetValueUnits();
+}
+
+Json ShownDefault(const CUDFRecord& record) {
+  if (record.m_eType == UDF_TEXT) return record.m_strDefaultText.str();
+  return Shown(record, record.m_dDefault);
+}
+
+std::string FormattedDefault(const CUDFRecord& record) {
+  if (record.m_eType == UDF_TEXT) return record.m_strDefaultText.str();
+  return record.GetFormattedString(record.m_dDefault, 101).str();
+}
+
+// The table and CSV show values as the design formats them; JSON gives each as
+// a number too.
+Table VariableTable(const std::vector<const CUDFRecord*>& variables, bool si, bool numbers) {
+  Table table;
+  table.columns = numbers ? std::vector<std::string>{"ID", "Name", "Description", "Type", "Value", "Formatted", "Units",
+                                                     "Min", "Max", "Default", "DefaultFormatted", "Frozen", "IO"}
+                          : std::vector<std::string>{"ID", "Name", "Description", "Type", "Value", "Units", "Min",
+                                                     "Max", "Default", "Frozen", "IO"};
+  for (const CUDFRecord* record : variables) {
+    // A conversion to SI may be a reciprocal, which turns the limits round.
+    const double min = record->GetMinValueUnits(), max = record->GetMaxValueUnits();
+    std::vector<Json> row = {static_cast<int>(record->m_nID), record->m_strName.str(), record->m_strDescription.str(),
+                             std::string(1, record->GetCharVType())};
+    if (numbers) row.push_back(ShownValue(*record));
+    row.push_back(record->GetFormattedString(101).str());
+    row.insert(row.end(), {Unit(*record, si), std::min(min, max), std::max(min, max)});
+    if (numbers) row.push_back(ShownDefault(*record));
+    row.push_back(FormattedDefault(*record));
+    row.insert(row.end(), {record->GetUserSet() != 0, record->m_bIsOutput ? "output" : "input"});
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+// A missing file named like a variable of the template was most likely meant
+// as one: InputError saying how to show it.
+void RequireFileNotVariable(const std::string& name) {
+  struct stat info {};
+  if (name == "-" || stat(name.c_str(), &info) == 0) return;
+  CUserRecDB templateDesign;
+  LoadTemplate(templateDesign);
+  if (FindVariable(templateDesign, name) == nullptr) return;
+  throw InputError(name, "no such file; to show this variable of the default template, give --template");
+}
+
+int Show(ShowOptions options) {
+  CUserRecDB design;
+  std::unique_ptr<InputFile> file;
+  if (options.fromTemplate && !options.file.empty()) options.variables.insert(options.variables.begin(), options.file);
+  if (options.fromTemplate || options.file.empty()) {
+    LoadTemplate(design);
+  } else {
+    RequireFileNotVariable(options.file);
+    file = std::make_unique<InputFile>(options.file, DesignCopyName);
+    LoadDesign(design, *file);
+  }
+  const std::string designName = file ? file->Name() : "(default template)";
   if (options.si) design.SetSIUnits(1);
   const bool si = design.IsSIUnits() != 0;
+  const std::vector<const CUDFRecord*> variables = ChosenVariables(design, options.variables, designName);
+  const OutputFormat format = ParseOutputFormat(options.format);
   // Values are shown with a decimal point, whatever the user's locale.
-  CQorLocale::SetCLocale();
-  Table table{{"ID", "Name", "Description", "Type", "Value", "Units", "Min", "Max", "Default", "Frozen", "IO"}, {}};
-  CUserRecDB::RecordIterator it;
-  for (CUDFRecord* record = design.GetFirstRecord(it); record != nullptr; record = design.GetNextRecord(it)) {
-    table.rows.push_back({static_cast<int>(record->m_nID), record->m_strName.str(), record->m_strDescription.str(),
-                          std::string(1, record->GetCharVType()), record->GetFormattedString(101).str(),
-                          UnitsOf(*record, si), record->GetMinValueUnits(), record->GetMaxValueUnits(),
-                          DefaultOf(*record), record->GetUserSet() != 0,
-                          record->m_bIsOutput ? "output" : "input"});
-  }
+  CQorCLocale cLocale;
   Json document;
-  document["file"] = options.file.empty() ? Json() : Json(options.file);
-  document["form"] = options.file.empty() ? "default template" : DesignFormName(FormOfName(options.file));
+  document["file"] = file ? Json(file->Name()) : Json();
+  document["form"] = file ? DesignFormName(FormOfName(file->Path())) : "default template";
   document["units"] = si ? "SI" : "US";
-  WriteTable(std::cout, table, ParseOutputFormat(options.format), document, "variables");
+  WriteTable(std::cout, VariableTable(variables, si, format == OutputFormat::kJson), format, document, "variables");
   return kExitSuccess;
 }
 
 struct ConvertOptions {
   std::string in;
   std::string out;
+  std::string to;
 };
 
 int Convert(const ConvertOptions& options) {
+  const InputFile in(options.in, DesignCopyName);
   CUserRecDB design;
-  LoadDesign(design, options.in);
-  WriteDesign(design, options.out);
-  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")";
-  if (design.GetRecCount() == 0) std::cout << "; the design holds no variables";
-  std::cout << "\n";
+  LoadDesign(design, in);
+  const std::vector<DiffItem> before = DesignItems(design);
+  const DesignForm form = options.to.empty() ? FormOfName(options.out) : FormNamed(options.to);
+  WriteDesign(design, form, options.out);
+  Wrote(options.out, design.GetRecCount() == 0 ? std::string(DesignFormName(form)) + "; the design holds no variables"
+                                                : std::string(DesignFormName(form)));
+  WarnOfLosses(before, design, form, OutputName(options.out));
   return kExitSuccess;
+}
+
+struct DiffOptions {
+  std::string file1;
+  std::string file2;
+  std::string format = "table";
+};
+
+int Diff(const DiffOptions& options) {
+  const InputFile file1(options.file1, DesignCopyName), file2(options.file2, DesignCopyName);
+  return DiffDesignFiles(file1, file2, ParseOutputFormat(options.format)) ? kExitSuccess : kExitFound;
 }
 }  // namespace
 
 void AddDesignCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* design = app.add_subcommand("design", "show and convert designs, and walk one through the databases");
-  design->require_subcommand(1);
+  CLI::App* design = app.add_subcommand("design", "show, convert and diff designs, and walk one through the databases");
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
-      "archive, any other name (usually .UDF) the text user data file. The text and XML forms are read on top "
-      "of the default template, as the application reads them.");
+      "archive, any other name (usually .UDF) the text user data file; '-' reads standard input, whose form is "
+      "told by its content. The text and XML forms are read on top of the default template, as the application "
+      "reads them.");
 
   auto show = std::make_shared<ShowOptions>();
   CLI::App* command = design->add_subcommand(
-      "show", "every variable of a design (the default template when no file is given): ID, name, description, "
-              "type, value as the design shows it, unit system, limits, default, frozen flag, input or output");
-  command->add_option("FILE", show->file, "design file (.UDF, .udx or .qdb)");
+      "show", "variables of a design (every one, or those named; the default template when no file is given): ID, "
+              "name, description, type, value as the design shows it, unit, limits (low to high), default, frozen "
+              "flag, input or output; --format json gives each value as a number with the formatted text beside");
+  command->add_option("FILE", show->file, "design file (.UDF, .udx or .qdb; '-': standard input)");
+  command->add_option("VARIABLE", show->variables, "variables to show, by name (any case) or ID");
+  command->add_flag("--template", show->fromTemplate,
+                    "show the default template; every word after the command names a variable");
   command->add_flag("--si", show->si, "show values in SI units");
-  command->add_option("--format", show->format, "output form")
-      ->check(CLI::IsMember(OutputFormatNames()))
-      ->capture_default_str();
+  AddFormatOption(*command, show->format);
   command->callback([&action, show] { action = [show] { return Show(*show); }; });
 
   auto convert = std::make_shared<ConvertOptions>();
-  command = design->add_subcommand("convert", "convert a design between the user data file (.UDF), the XML design "
-                                              "file (.udx) and the binary design archive (.qdb)");
-  command->add_option("IN", convert->in, "design file to read")->required();
-  command->add_option("OUT", convert->out, "design file to write")->required();
+  command = design->add_subcommand(
+      "convert", "convert a design between the user data file (.UDF), the XML design file (.udx) and the binary "
+                 "design archive (.qdb); warns, variable by variable, of what the target form does not keep (the "
+                 "text form keeps variables 1 to 180 to four decimals, the XML form the values as displayed; the "
+                 "binary archive keeps everything)");
+  command->add_option("IN", convert->in, "design file to read ('-': standard input)")->required();
+  command->add_option("OUT", convert->out, "design file to write ('-': standard output)")->required();
+  command->add_option("--to", convert->to, "the form to write, whatever OUT's name says: udf, udx or qdb")
+      ->transform(CLI::IsMember({"udf", "udx", "qdb"}, CLI::ignore_case));
   command->callback([&action, convert] { action = [convert] { return Convert(*convert); }; });
+
+  auto diff = std::make_shared<DiffOptions>();
+  command = design->add_subcommand(
+      "diff", "compare two designs in any forms variable by variable, every field on its exact value (in US "
+              "units, as stored): removed (-), added (+) and changed (~) variables, each changed field as old -> "
+              "new with its unit; exit status 0 when equal, 1 when not");
+  command->add_option("FILE1", diff->file1, "first (old) design file")->required();
+  command->add_option("FILE2", diff->file2, "second (new) design file")->required();
+  AddFormatOption(*command, diff->format, {"table", "json"});
+  command->callback([&action, diff] { action = [diff] { return Diff(*diff); }; });
 
   AddDesignRoadCommands(*design, action);
 }

@@ -5,7 +5,8 @@
 
 #include "cli/cli_error.h"
 #include "cli/database_load.h"
-#include "cli/design_commands.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
 #include "cli/design_road.h"
 #include "components/opl_table.h"
 #include "components/opt_lim_db.h"
@@ -53,7 +54,7 @@ std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, double
 
 int ShowDesignLimits(const DesignLimitsOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, options.file);
+  LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings = LoadDatabases(options.folder).messages;
   COPLTable* table = GetOPLDB();
   if (table == nullptr) throw InputError("(limits table)", "the module holds none");

@@ -4,7 +4,8 @@
 
 #include "cli/cli_error.h"
 #include "cli/database_load.h"
-#include "cli/design_commands.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
 #include "cli/design_road.h"
 #include "cli/file_args.h"
 #include "components/picture_db.h"
@@ -37,7 +38,7 @@ struct Picture {
 
 int ExportDesignPictures(const DesignPicturesOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, options.file);
+  LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings;
   RequirePictures(GetDesignPictDB(), warnings);
   RequirePictures(GetCompPictDB(), warnings);
@@ -55,12 +56,12 @@ int ExportDesignPictures(const DesignPicturesOptions& options) {
     return kExitFound;
   }
 
-  MakeFolder(options.folder);
+  MakeFolders(options.folder);
   const std::string folder = options.folder.back() == '/' ? options.folder : options.folder + "/";
   Table table{{"picture", "width", "height", "file"}, {}};
   for (const Picture& picture : pictures) {
     const std::string path = folder + picture.fileName;
-    WriteBitmapFile(*picture.bitmap, path);
+    WriteBitmap(*picture.bitmap, path);
     table.rows.push_back({picture.what, picture.bitmap->width, picture.bitmap->height, path});
   }
   PrintWarnings(warnings);

@@ -4,7 +4,8 @@
 #include <iostream>
 
 #include "cli/database_load.h"
-#include "cli/design_commands.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
 #include "framework/enumeration_names.h"
 #include "module/startup_load.h"
 

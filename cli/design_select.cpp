@@ -5,7 +5,8 @@
 
 #include "cli/cli_error.h"
 #include "cli/db_kind.h"
-#include "cli/design_commands.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
 #include "cli/design_road.h"
 #include "components/comp_db.h"
 #include "components/trf_db.h"
@@ -71,7 +72,7 @@ void WarnOfOtherFamily(const CQorCompRec& device, CUserRecDB& design, std::vecto
 
 int SelectDesignComponents(const DesignSelectOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, options.file);
+  LoadDesign(design, InputFile(options.file));
   const LoadedDatabases databases = LoadDatabases(options.folder);
   std::vector<std::string> warnings = databases.messages;
   CQorCompRec* device = options.pickDevice ? FindDevice(databases, options.device) : nullptr;
@@ -84,7 +85,7 @@ int SelectDesignComponents(const DesignSelectOptions& options) {
   design.SaveJAXRecord(device, 0);
   design.SaveTRFRecord(core, 0);
   const Table changes = ChangesSince(before, design);
-  WriteDesign(design, options.out);
+  WriteDesign(design, FormOfName(options.out), options.out);
 
   std::vector<Fact> facts = DesignFileFacts(options.file);
   if (device != nullptr) {

@@ -4,7 +4,8 @@
 #include <iostream>
 
 #include "cli/cli_error.h"
-#include "cli/design_commands.h"
+#include "cli/design_file.h"
+#include "cli/input_file.h"
 #include "cli/design_road.h"
 #include "design/user_rec_db.h"
 #include "framework/enumeration_names.h"
@@ -102,7 +103,7 @@ std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file) {
 
 int ShowDesignSummary(const DesignSummaryOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, options.file);
+  LoadDesign(design, InputFile(options.file));
   // Values are shown with a decimal point, whatever the user's locale.
   CQorLocale::SetCLocale();
   Table table{{"role", "variable", "value", "unit", "frozen", "description"}, {}};

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "cli/cli_error.h"
@@ -27,19 +26,22 @@ std::string ExceptionText(CException& e) {
   return text;
 }
 
-void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store) {
-  const CString target = LibraryPath(path);
+std::string SystemText(const CFileException& e) { return std::strerror(e.m_lOsError); }
+
+void WriteArchiveFile(const std::string& path, const std::string& name, const std::function<void(CArchive&)>& store) {
   CAtomicFile file;
-  CFileException error(0, target);
-  if (!file.Open(target, &error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+  CFileException error(0, path.c_str());
+  if (!file.Open(path.c_str(), &error)) throw InputError(name, "cannot be written: " + SystemText(error));
   try {
     CArchive ar(&file.File(), CArchive::store);
     store(ar);
     ar.Flush();
+  } catch (CFileException& e) {
+    throw InputError(name, "cannot be written: " + SystemText(e));
   } catch (CException& e) {
-    throw InputError(path, "cannot be written: " + ExceptionText(e));
+    throw InputError(name, "cannot be written: " + ExceptionText(e));
   }
-  if (!file.Commit(&error)) throw InputError(path, "cannot be written: " + ExceptionText(error));
+  if (!file.Commit(&error)) throw InputError(name, "cannot be written: " + SystemText(error));
 }
 
 namespace {
@@ -65,25 +67,34 @@ void RequireFolder(const std::string& path) {
   if (EntryKind(path, "folder") != S_IFDIR) throw InputError(path, "is not a folder");
 }
 
-void MakeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw InputError(path, "cannot be made: " + ErrnoText());
-  RequireFolder(path);
-}
-
-void WriteBitmapFile(const QorBitmap& bitmap, const std::string& path) {
-  const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw InputError(path, "cannot be written: " + ErrnoText());
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string LowerExtension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = BaseName(path);
   const size_t point = name.rfind('.');
   if (point == std::string::npos) return std::string();
   std::string ext = name.substr(point + 1);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+void WriteBitmap(const QorBitmap& bitmap, const std::string& path) {
+  const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
+  WriteArchiveFile(LibraryPath(path).str(), path,
+                   [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
+}
+
+// Makes the folder and every missing folder above it.
+void MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (!step.empty() && mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) {
+      throw InputError(step, "cannot be made: " + ErrnoText());
+    }
+    if (slash == std::string::npos) break;
+  }
+  RequireFolder(folder);
 }

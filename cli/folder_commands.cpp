@@ -1,7 +1,10 @@
 // qordata info and qordata pictures: the whole database folder as the start-up
 // load sees it, and the module's pictures.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -9,9 +12,11 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/database_load.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
+#include "cli/input_file.h"
 #include "cli/output.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
@@ -25,7 +30,9 @@
 #include "framework/enumeration_names.h"
 #include "framework/fs_exist.h"
 #include "module/startup_load.h"
+#include "platform/archive.h"
 #include "platform/bitmap.h"
+#include "platform/message_box.h"
 
 namespace {
 constexpr int kValidationError = 77;
@@ -116,7 +123,7 @@ class LoadReport {
   static Json FormOf(const DbKind& kind, const std::string& path) {
     if (!CQorFSExist::FileExists(path.c_str())) return Json();
     try {
-      return FormName(DetectForm(kind, path).form);
+      return FormName(DetectForm(kind, InputFile(path)).form);
     } catch (const InputError&) {
       return Json();
     }
@@ -126,7 +133,7 @@ class LoadReport {
   static void DefinitionsSummary(const DbKind& kind, const std::string& path, Json& version) {
     try {
       LoadOutcome outcome;
-      std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, path, outcome);
+      std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, InputFile(path), outcome);
       version = VersionOf(*db);
     } catch (const InputError&) {
       version = Json();
@@ -143,6 +150,18 @@ class LoadReport {
   std::string m_status;
   Table m_table{{"database", "file", "form", "version", "records", "status"}, {}};
 };
+
+// What a user should know of a block the load could not open: the likeliest
+// cause is a key other than the one the files were packed with.
+std::string IncompatibleNote(const std::vector<ShownMessage>& shown) {
+  for (const ShownMessage& message : shown) {
+    if (message.text.find("Incompatible database version") == std::string::npos) continue;
+    return "\"Incompatible database version\" is a block of another module version, or one enciphered with "
+           "another key than " +
+           CipherKeyInUse();
+  }
+  return std::string();
+}
 
 struct FolderOptions {
   std::string folder;
@@ -172,6 +191,7 @@ int FolderInfo(const FolderOptions& options) {
   report.BuiltIn("design pictures", "-", Json(), GetDesignPictDB() ? GetDesignPictDB()->GetCount() : 0, false);
   report.BuiltIn("component pictures", "-", Json(), GetCompPictDB() ? GetCompPictDB()->GetCount() : 0, false);
 
+  const std::string note = IncompatibleNote(shown);
   const OutputFormat format = ParseOutputFormat(options.format);
   if (format == OutputFormat::kJson) {
     Json document;
@@ -182,6 +202,7 @@ int FolderInfo(const FolderOptions& options) {
     for (const ShownMessage& message : shown) {
       document["messages"].push_back({{"kind", IconName(message.type)}, {"text", message.text}});
     }
+    document["note"] = note.empty() ? Json() : Json(note);
     WriteJson(std::cout, document);
   } else {
     if (format == OutputFormat::kTable) std::cout << "folder: " << folder.str() << '\n';
@@ -192,6 +213,7 @@ int FolderInfo(const FolderOptions& options) {
         std::istringstream lines(message.text);
         for (std::string line; std::getline(lines, line);) std::cout << "    " << line << '\n';
       }
+      if (!note.empty()) std::cout << "note: " << note << '\n';
       std::cout << "result: " << (loaded ? "loaded" : "load failed") << '\n';
     }
   }
@@ -236,7 +258,7 @@ void CollectUses(const CDesignPictDB& design, const CCompPictDB& component, std:
 }
 
 int ExportPictures(const PictureOptions& options) {
-  MakeFolder(options.folder);
+  MakeFolders(options.folder);
   CDesignPictDB design;
   CCompPictDB component;
   design.Load();
@@ -257,7 +279,7 @@ int ExportPictures(const PictureOptions& options) {
     }
     if (bitmap == nullptr) continue;
     const std::string path = options.folder + "/" + std::to_string(id) + ".bmp";
-    WriteBitmapFile(*bitmap, path);
+    WriteBitmap(*bitmap, path);
     const PictureUse use = found != uses.end() ? found->second : PictureUse();
     table.rows.push_back({path, bitmap->width, bitmap->height, use.designKeys, use.componentKeys});
   }
@@ -275,15 +297,13 @@ void AddFolderCommands(CLI::App& app, CommandAction& action) {
   command->add_option("FOLDER", info->folder,
                       "the database folder (default: the QorData folder beside the program, or under "
                       "$QORDATA_APP_DIR)");
-  command->add_option("--format", info->format, "output form")
-      ->check(CLI::IsMember(OutputFormatNames()))
-      ->capture_default_str();
+  AddFormatOption(*command, info->format);
   command->callback([&action, info] { action = [info] { return FolderInfo(*info); }; });
 
   CLI::App* pictures = app.add_subcommand("pictures", "the module's built-in pictures");
-  pictures->require_subcommand(1);
   auto exported = std::make_shared<PictureOptions>();
   command = pictures->add_subcommand("export", "write every picture as <ID>.bmp (8-bit BMP) into a folder");
-  command->add_option("DIR", exported->folder, "folder to write into (made when missing)")->required();
+  command->add_option("DIR", exported->folder, "folder to write into (made, with the folders above it, when missing)")
+      ->required();
   command->callback([&action, exported] { action = [exported] { return ExportPictures(*exported); }; });
 }

@@ -7,7 +7,9 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/file_args.h"
+#include "cli/output_file.h"
 #include "framework/app_version.h"
 #include "framework/last_error.h"
 #include "platform/exceptions.h"
@@ -25,31 +27,18 @@ int Fail(const std::string& message) {
   std::cerr << "qordata: " << message << '\n';
   return kExitUsage;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  CLI::App app("Inspect, convert, pack, check and compare the database files and designs of the data module.",
-               "qordata");
-  app.set_version_flag("--version", VersionText(), "print the version and exit");
-  app.require_subcommand(1);
-  app.footer(
-      "Exit status: 0 success; 1 the command ran and found something (files differ, lines refused, the folder "
-      "did not load); 2 usage or input error (message on standard error).\n"
-      "Run 'qordata COMMAND --help' for the options of each command.");
-
-  CommandAction action;
-  AddDbCommands(app, action);
-  AddDesignCommands(app, action);
-  AddHeaderCommands(app, action);
-  AddFolderCommands(app, action);
-
+// A command has done its work only once its output got where it was going.
+int Finish(int status) {
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? kExitSuccess : kExitUsage;
+    FinishStandardOutput();
+  } catch (const InputError& e) {
+    return Fail(e.what());
   }
-  if (!action) return Fail("no command given; run 'qordata --help'");
+  return status;
+}
+
+int Run(const CommandAction& action) {
   try {
     return action();
   } catch (const InputError& e) {
@@ -58,7 +47,48 @@ int main(int argc, char** argv) {
     return Fail(ExceptionText(e));
   } catch (const CQorException& e) {
     return Fail(e.m_strMessage.str());
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
   } catch (const std::exception& e) {
+    return Fail(std::string("internal error: ") + e.what());
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  CheckStandardOutput();
+  CLI::App app("Inspect, convert, pack, check and compare the database files and designs of the data module.",
+               "qordata");
+  app.set_version_flag("--version", VersionText(), "print the version and exit");
+  // One command a run: the words after it are its own, even one that names a command ('qordata help db').
+  app.require_subcommand(0, 1);
+  AddVerbosityFlags(app);
+  app.footer(
+      "Exit status: 0 success; 1 the command ran and found something (files differ, lines refused, a damaged "
+      "file read as far as it goes, the folder did not load); 2 usage or input error (message on standard "
+      "error).\n"
+      "-q and -v may stand anywhere on the command line.\n"
+      "Input files may be '-' (standard input) or a pipe; output files may be '-' (standard output), a pipe or a "
+      "device, which are written directly; a regular file is replaced only once all of it was written.\n"
+      "Run 'qordata help COMMAND' or 'qordata COMMAND --help' for the options of each command.");
+
+  CommandAction action;
+  AddDbCommands(app, action);
+  AddDesignCommands(app, action);
+  AddHeaderCommands(app, action);
+  AddFolderCommands(app, action);
+  AddHelpCommand(app, action);
+  CollectUnknownWords(app);
+
+  try {
+    app.parse(argc, argv);
+    RequireEveryWordTaken(app);
+  } catch (const CLI::Success& e) {
+    return Finish(app.exit(e));
+  } catch (const CLI::ParseError& e) {
+    return Fail(ParseErrorText(app, e));
+  } catch (const InputError& e) {
     return Fail(e.what());
   }
+  return Finish(Run(action));
 }

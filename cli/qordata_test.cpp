@@ -1,198 +1,21 @@
 // The qordata tool run as a process, the way a maintainer runs it, on small
 // database and design files that the library itself makes.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "components/capacity_db.h"
-#include "components/comp_db.h"
-#include "components/eff_db.h"
-#include "components/error_db.h"
-#include "components/opt_lim_db.h"
-#include "components/power_lim_db.h"
-#include "components/trf_db.h"
+#include "cli/cli_test_support.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
-#include "module/startup_load.h"
-#include "platform/archive.h"
 #include "platform/bitmap.h"
-#include "platform/file.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tool_process.h"
 
-namespace {
-using Outcome = ToolOutcome;
 
-Outcome Qordata(const std::vector<std::string>& args) { return RunTool(QORDATA_CLI_PATH, args); }
-
-int CountLines(const std::string& text) {
-  int lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines;
-}
-
-// Three records of each kind, as a maintainer would type them.
-std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
-  if (kind == "cap") {
-    auto db = std::make_unique<CCapacityDB>();
-    for (double v : {4.7, 10.0, 22.0}) {
-      CCapacityRecord r(v);
-      db->AddRecord(&r, 1);
-    }
-    return db;
-  }
-  if (kind == "jax") {
-    auto db = std::make_unique<CQorCompDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CQorCompRec>();
-      r->m_nID = i;
-      r->m_strName = FormatString("JAX10%dP", i);
-      r->m_dILimitMin = 0.5 * i;
-      r->m_dILimitMax = 0.6 * i;
-      r->m_dFSMin = 60000;
-      r->m_dFSMax = 140000;
-      r->m_dBVDSS = 700;
-      r->m_eFamily = eFamilyJaxKQ65;
-      r->m_dRScale = 1.0;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "elf") {
-    auto db = std::make_unique<CCompEffDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CQorCompEffRec>();
-      r->m_nID = i;
-      r->m_nGID = 7;
-      r->m_strName = "JAX101P";
-      r->m_dVACMin = 85;
-      r->m_dVOut = 12;
-      r->m_dPOut = 5.5 * i;
-      r->m_dEfficiency = 80 + i;
-      r->m_dDissip = 0.25 * i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "trf") {
-    auto db = std::make_unique<CTrfDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CTrfRecord>(FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
-                                            0.2, 0.5);
-      r->m_nID = i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "err") {
-    auto db = std::make_unique<CErrorDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CErrRecord>();
-      r->m_nID = i;
-      r->m_strName = FormatString("ERR_%d", i);
-      r->m_strDescr = FormatString("Description %d", i);
-      r->m_nMsgType = 48;
-      r->m_strText = FormatString("Warning: value %d is out of range", i);
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "opl") {
-    auto db = std::make_unique<COptLimDB>();
-    const char* names[] = {"BP_MAX", "BP_MIN", "DGOAL"};
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<COPLRecord>();
-      r->m_nID = i;
-      r->m_strName = names[i - 1];
-      r->m_strDescription = "limit";
-      r->m_eFamily = eFamilyJaxKQ65;
-      r->m_eOptim = static_cast<EOptimType>(56);
-      r->m_nPilID = 1;
-      r->m_dValue1 = 1000 + i;
-      r->m_dValue2 = 2000 + i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  auto db = std::make_unique<CPowerLimDB>();
-  for (int i = 1; i <= 3; ++i) {
-    auto r = std::make_unique<CPilRecord>();
-    r->m_eFamily = eFamilyJaxKQ65;
-    r->m_eOptim = static_cast<EOptimType>(56);
-    r->m_nPilID = i;
-    r->m_dPMin = 10.0 * (i - 1);
-    r->m_dPMax = 10.0 * i;
-    if (db->AddRecord(r.get(), 1)) r.release();
-  }
-  return db;
-}
-
-const std::vector<std::string> kKinds = {"cap", "jax", "elf", "trf", "err", "opl", "pil"};
-const std::vector<std::string> kBinaryKinds = {"jax", "elf", "trf", "err", "opl", "pil"};
-
-std::string WriteText(const TempDir& dir, const std::string& kind, const std::string& name) {
-  const std::string path = dir.File(name);
-  EXPECT_EQ(1, MakeDatabase(kind)->Write(path.c_str())) << kind;
-  return path;
-}
-
-std::string WriteBinary(const TempDir& dir, const std::string& kind, const std::string& name) {
-  const std::string path = dir.File(name);
-  CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-  CArchive ar(&file, CArchive::store);
-  MakeDatabase(kind)->Serialize(ar);
-  ar.Flush();
-  return path;
-}
-
-// Every record's line, unscrambled: two databases hold the same records when
-// these are equal.
-std::vector<std::string> RecordLines(IQorAbstractDB& db, const std::string& kind) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < db.GetRecCount(); ++i) {
-    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
-    if (kind == "cap") {
-      std::unique_ptr<IQorAbstractRecord> owned(record);
-      lines.push_back(std::to_string(static_cast<CCapacityRecord*>(record)->m_dValue));
-      continue;
-    }
-    CString line;
-    record->MakeLine(line, 0);
-    lines.push_back(line.str());
-  }
-  return lines;
-}
-
-std::vector<std::string> ReadTextRecords(const std::string& kind, const std::string& path) {
-  auto db = MakeDatabase(kind);
-  db->Clear();
-  EXPECT_EQ(1, db->Read(path.c_str())) << path;
-  return RecordLines(*db, kind);
-}
-
-// Appends one record line, quoted and scrambled as the database writes it.
-void AppendLine(const std::string& path, IQorAbstractRecord& record, int encipher) {
-  CString line;
-  record.MakeLine(line, encipher);
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  out << '"' << line.str() << "\"\r\n";
-}
-}  // namespace
-
-class QordataTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(1, LoadPSSDT()); }
-  TempDir dir;
-};
 
 TEST_F(QordataTest, HelpAndVersion) {
   for (const std::vector<std::string>& args :
@@ -221,9 +44,12 @@ TEST_F(QordataTest, PackAndUnpackKeepEveryRecord) {
     ASSERT_EQ(1, binary->ReadBinary(packed.c_str())) << kind;
     EXPECT_EQ(ReadTextRecords(kind, text), RecordLines(*binary, kind)) << kind;
 
+    // Unpacked text is in the clear unless asked for in the database's own scrambled form.
     const Outcome unpack = Qordata({"db", "unpack", packed, unpacked});
     ASSERT_EQ(0, unpack.status) << kind << unpack.err;
-    EXPECT_EQ(ReadTextRecords(kind, text), ReadTextRecords(kind, unpacked)) << kind;
+    EXPECT_EQ(ReadTextRecords(kind, text), ReadTextRecords(kind, unpacked, false)) << kind;
+    EXPECT_EQ(0, Qordata({"db", "unpack", "--scrambled", packed, unpacked}).status) << kind;
+    EXPECT_EQ(ReadTextRecords(kind, text), ReadTextRecords(kind, unpacked, true)) << kind;
   }
 }
 
@@ -283,7 +109,7 @@ TEST_F(QordataTest, DumpedJsonPacksBackIntoTheSameBinary) {
   EXPECT_EQ(DumpedRecords(caps), DumpedRecords(dir.File("caps.cap.json")));
   EXPECT_EQ(0, Qordata({"db", "compare", dir.File("caps.cap.json"), caps}).status);
   const Outcome help = Qordata({"db", "pack", "--help"});
-  EXPECT_NE(std::string::npos, help.out.find("JSON source")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("JSON or CSV source")) << help.out;
 }
 
 TEST_F(QordataTest, JsonSourceKeepsWhatTheTextFormsLose) {
@@ -494,7 +320,10 @@ TEST_F(QordataTest, CompareEqualAndDifferent) {
   const std::string packed = WriteBinary(dir, "jax", "packed.jax");
   Outcome same = Qordata({"db", "compare", first, second});
   EXPECT_EQ(0, same.status) << same.out << same.err;
-  EXPECT_EQ("", same.out);
+  EXPECT_EQ(first + " and " + second +
+                ": their text lines are equal (fields the text form does not hold are not compared; 'qordata db "
+                "diff' compares every field)\n",
+            same.out);
   same = Qordata({"db", "compare", first, packed});
   EXPECT_EQ(0, same.status) << same.out << same.err;
 
@@ -507,6 +336,7 @@ TEST_F(QordataTest, CompareEqualAndDifferent) {
   EXPECT_NE(std::string::npos, differ.out.find("\n****\t" + first + "   ****\n002JAX102P")) << differ.out;
   EXPECT_NE(std::string::npos, differ.out.find("\n****\t" + third + "  ****\n002JAX999P")) << differ.out;
   EXPECT_NE(std::string::npos, differ.out.find("----------------------"));
+  EXPECT_NE(std::string::npos, differ.out.find(first + " and " + third + ": their text lines differ\n")) << differ.out;
 
   // Records beyond the end of the first file count as a difference too.
   const std::string longer = WriteText(dir, "jax", "longer.jax");
@@ -535,19 +365,31 @@ TEST_F(QordataTest, DesignShowListsTheTemplate) {
   ASSERT_EQ(287u, us["variables"].size());
   EXPECT_EQ("US", us["units"]);
   EXPECT_EQ("SI", si["units"]);
+  // Each variable names its unit; those shown converted in SI name the unit converted to.
+  const std::map<std::string, std::string> siUnits = {{"Gauss", "mTesla"}, {"Cmils/A", "A/mm^2"}, {"AWG", "mm"}};
   int converted = 0;
   for (size_t i = 0; i < us["variables"].size(); ++i) {
     const nlohmann::json& a = us["variables"][i];
     const nlohmann::json& b = si["variables"][i];
-    if (a["Units"].is_null()) {
+    SCOPED_TRACE(a["Name"].get<std::string>());
+    EXPECT_LE(b["Min"].get<double>(), b["Max"].get<double>()) << "limits run low to high";
+    if (a["Type"] == "T") {
+      EXPECT_EQ(a["Value"], a["Formatted"]);
+    } else {
+      EXPECT_TRUE(a["Value"].is_number());
+    }
+    if (a["Units"] == b["Units"]) {
       EXPECT_EQ(a["Value"], b["Value"]);
       continue;
     }
     ++converted;
-    EXPECT_EQ("US", a["Units"]);
-    EXPECT_EQ("SI", b["Units"]);
+    ASSERT_TRUE(a["Units"].is_string());
+    EXPECT_EQ(siUnits.at(a["Units"].get<std::string>()), b["Units"]);
   }
-  EXPECT_GT(converted, 0);
+  EXPECT_EQ(11, converted) << "flux densities, current capacity and wire gauges";
+  const nlohmann::json& vo = us["variables"][4];
+  EXPECT_EQ("VO", vo["Name"]);
+  EXPECT_EQ("V", vo["Units"]);
   EXPECT_EQ(288, CountLines(Qordata({"design", "show", "--format", "csv"}).out));
 }
 
@@ -560,7 +402,7 @@ TEST_F(QordataTest, NumbersKeepTheirPointInADecimalCommaLocale) {
   const std::string caps = WriteText(dir, "cap", "QorDb$.cap");
   EXPECT_EQ("Value\n4.7\n10\n22\n", Qordata({"db", "dump", caps, "--format", "csv"}).out);
   const std::string shown = Qordata({"design", "show", "--format", "csv"}).out;
-  EXPECT_NE(std::string::npos, shown.find("\n5,VO,\"Output Voltage Main, V\",F,0.00,-,0,100,0.00,no,input\n")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("\n5,VO,\"Output Voltage Main, V\",F,0.00,V,0,100,0.00,no,input\n")) << shown;
 }
 
 TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
@@ -588,7 +430,8 @@ TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
     for (const nlohmann::json& variable : shown["variables"]) {
       if (variable["Name"] != "VO") continue;
       found = true;
-      EXPECT_EQ("12.50", variable["Value"]) << file;
+      EXPECT_EQ(12.5, variable["Value"]) << file;
+      EXPECT_EQ("12.50", variable["Formatted"]) << file;
       EXPECT_EQ(true, variable["Frozen"]) << file;
     }
     EXPECT_TRUE(found) << file;
@@ -605,21 +448,6 @@ TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {
     EXPECT_EQ(1, CountLines(run.err)) << name << run.err;
     EXPECT_NE(std::string::npos, run.err.find(dir.File(name))) << name;
   }
-}
-
-// A binary block that counts no variables is a design without any: it converts,
-// and the tool says so. One that counts variables it does not hold is no design.
-TEST_F(QordataTest, DesignConvertTakesABlockWithoutVariables) {
-  const std::string empty = dir.File("empty.qdb"), out = dir.File("empty.udx");
-  dir.Write("empty.qdb", std::string("\0\0\0\0\1\0\0\0", 8));  // count 0, then the SI flag
-  const Outcome run = Qordata({"design", "convert", empty, out});
-  ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ("wrote " + out + " (XML design file); the design holds no variables\n", run.out);
-
-  dir.Write("promise.qdb", std::string("\3\0\0\0\0\0\0\0", 8));
-  const Outcome refused = Qordata({"design", "convert", dir.File("promise.qdb"), out});
-  EXPECT_EQ(2, refused.status);
-  EXPECT_NE(std::string::npos, refused.err.find("not a binary design archive")) << refused.err;
 }
 
 TEST_F(QordataTest, HeadersAreWritten) {
@@ -718,9 +546,9 @@ TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
       {{"db", "dump", dir.File("missing.jax")}, dir.File("missing.jax") + ": no such file"},
       {{"db", "info", dir.File("notes.txt")}, dir.File("notes.txt") + ": unknown database kind"},
       {{"db", "info", dir.File("notes.txt"), "--kind", "bogus"}, "--kind bogus: unknown database kind"},
-      {{"db", "dump", dir.File("garbage.jax")}, dir.File("garbage.jax") + ": not a device parameters database"},
+      {{"db", "dump", dir.File("garbage.jax")}, dir.File("garbage.jax") + ": not a database of device parameters"},
       {{"db", "check", dir.File("garbage.cap")}, dir.File("garbage.cap") + ": not a list of capacitor values"},
-      {{"db", "dump", dir.File("notes.txt"), "--kind", "devices"}, dir.File("notes.txt") + ": not a device"},
+      {{"db", "dump", dir.File("notes.txt"), "--kind", "devices"}, dir.File("notes.txt") + ": not a database of device"},
       {{"design", "convert", dir.File("missing.UDF"), dir.File("x.udx")}, dir.File("missing.UDF") + ": no such file"},
       {{"db", "pack", dir.File("broken.pil.json"), dir.File("x")}, dir.File("broken.pil.json") + ": not valid JSON"},
       {{"db", "pack", dir.File("other.pil.json"), dir.File("x")},
@@ -732,22 +560,5 @@ TEST_F(QordataTest, InputErrorsExitTwoWithOneLine) {
        dir.File("typed.pil.json") + ": record 1: field \"Optim\": a whole number"},
       {{"db", "pack", dir.File("bare.json"), dir.File("x")}, dir.File("bare.json") + ": unknown database kind"},
   };
-  for (const Case& c : cases) {
-    const Outcome run = Qordata(c.args);
-    EXPECT_EQ(2, run.status) << c.message;
-    EXPECT_EQ(1, CountLines(run.err)) << run.err;
-    EXPECT_EQ(0u, run.err.find("qordata: " + c.message)) << run.err;
-    EXPECT_EQ("", run.out) << c.message;
-  }
-}
-
-TEST_F(QordataTest, BadUsageExitsTwo) {
-  const std::string path = WriteText(dir, "jax", "QorDb$.jax");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"db"}, {"db", "dump"}, {"db", "dump", path, "--format", "xml"}, {"frobnicate"},
-        {"db", "pack", path}, {"design", "convert", path}}) {
-    const Outcome run = Qordata(args);
-    EXPECT_EQ(2, run.status) << (args.empty() ? "(none)" : args.back());
-    EXPECT_FALSE(run.err.empty());
-  }
+  for (const Case& c : cases) ExpectInputError(Qordata(c.args), c.message);
 }

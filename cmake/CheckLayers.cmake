@@ -2,7 +2,8 @@
 # The layers (QORDATA_LAYERS of the top CMakeLists.txt), bottom to top. A file may include headers of its own folder and of
 # the folders below it, never of a folder above: what sits low must build and make
 # sense without what is built on it. Tests beside the code (*_test.cpp) may reach
-# higher, to walk a path end to end; test support under tests/ is for tests only.
+# higher, to walk a path end to end, and so may the test support beside them
+# (*_test_support.h); test support under tests/ is for tests only.
 string(REPLACE "," ";" layers "${LAYERS}")
 
 set(violations)
@@ -10,7 +11,7 @@ foreach(layer IN LISTS layers)
   list(FIND layers ${layer} own)
   file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
   foreach(file IN LISTS files)
-    if(file MATCHES "_test\\.cpp$")
+    if(file MATCHES "(_test\\.cpp|_test_support\\.h)$")
       continue()
     endif()
     file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")

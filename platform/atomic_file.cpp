@@ -9,13 +9,14 @@
 CAtomicFile::~CAtomicFile() { Discard(); }
 
 void CAtomicFile::Discard() {
-  if (m_temporary.IsEmpty()) return;
+  if (m_temporary.IsEmpty() && !m_direct) return;
   try {
     m_file.Close();
   } catch (CException&) {
   }
-  RemoveFile(m_temporary);
+  if (!m_direct) RemoveFile(m_temporary);
   m_temporary.Empty();
+  m_direct = false;
 }
 
 bool CAtomicFile::Open(const char* target, CFileException* error) {
@@ -26,9 +27,14 @@ bool CAtomicFile::Open(const char* target, CFileException* error) {
   }
   m_target = FollowLink(target);
   // Replacing a file its owner made read-only would bypass that protection.
-  if (GetPathKind(m_target) != PathKind::missing && !IsWritable(m_target)) {
+  const PathKind kind = GetPathKind(m_target);
+  if (kind != PathKind::missing && !IsWritable(m_target)) {
     if (error) *error = CFileException(errno, target);
     return false;
+  }
+  if (kind == PathKind::other) {
+    m_direct = m_file.Open(m_target, CFile::modeWrite | CFile::modeCreate, error);
+    return m_direct;
   }
   m_temporary = CreateUniqueFile(FolderOf(m_target), ".qortmp", ModeFor(m_target));
   if (m_temporary.IsEmpty()) {
@@ -44,6 +50,7 @@ bool CAtomicFile::Open(const char* target, CFileException* error) {
 }
 
 bool CAtomicFile::Commit(CFileException* error) {
+  if (m_direct) return CommitDirect(error);
   if (m_temporary.IsEmpty()) {
     if (error) *error = CFileException(EBADF, m_target);
     return false;
@@ -61,5 +68,18 @@ bool CAtomicFile::Commit(CFileException* error) {
     return false;
   }
   m_temporary.Empty();
+  return true;
+}
+
+bool CAtomicFile::CommitDirect(CFileException* error) {
+  try {
+    m_file.Flush();
+    m_file.Close();
+  } catch (CFileException& e) {
+    if (error) *error = e;
+    Discard();
+    return false;
+  }
+  m_direct = false;
   return true;
 }

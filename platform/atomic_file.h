@@ -2,6 +2,10 @@
 // temporary file in the target's folder; Commit flushes it to disk and renames it
 // over the target. Until then, and whenever anything fails, the target keeps its
 // previous content, and the temporary file is removed.
+//
+// A target that exists and is not a regular file (a pipe, a device, a socket,
+// or a link to one) has no content to keep and must not be replaced by a
+// regular file: it is opened and written directly, and Commit only flushes.
 #pragma once
 
 #include "platform/exceptions.h"
@@ -23,7 +27,9 @@ class CAtomicFile {
 
  private:
   void Discard();
+  bool CommitDirect(CFileException* error);
   CFile m_file;
   CString m_target;
   CString m_temporary;
+  bool m_direct = false;  // writing straight into a target that is not a regular file
 };

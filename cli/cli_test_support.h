@@ -1,0 +1,262 @@
+// Test support for the qordata tool: the built program run as a process, the
+// way a maintainer runs it, on small database and design files that the
+// library itself makes.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/capacity_db.h"
+#include "components/comp_db.h"
+#include "components/eff_db.h"
+#include "components/error_db.h"
+#include "components/opt_lim_db.h"
+#include "components/power_lim_db.h"
+#include "components/trf_db.h"
+#include "module/startup_load.h"
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "tests/support/temp_dir.h"
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// How a run differs from the plain one: what standard input holds (it is a
+// pipe), where standard output goes (empty: a file the outcome reads), and
+// whether a run by root drops to the unprivileged user, for whom permissions
+// count.
+struct RunOptions {
+  std::string input;
+  std::string stdoutPath;
+  bool unprivileged = false;
+};
+
+// The unprivileged user's ID.
+constexpr uid_t kNobody = 65534;
+
+// Runs the built qordata with `args`, standard output and error into files.
+inline Outcome Qordata(const std::vector<std::string>& args, const RunOptions& options = {}) {
+  TempDir capture;
+  const std::string outPath = options.stdoutPath.empty() ? capture.File("out") : options.stdoutPath;
+  const std::string errPath = capture.File("err");
+  std::vector<std::string> all = {QORDATA_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : all) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int input[2];
+  if (pipe(input) != 0) return Outcome();
+  // A run that fails before reading its input closes the pipe under the writer.
+  signal(SIGPIPE, SIG_IGN);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(input[0], STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    close(input[1]);
+    if (options.unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(input[0]);
+  for (size_t at = 0; at < options.input.size();) {
+    const ssize_t written = write(input[1], options.input.data() + at, options.input.size() - at);
+    if (written <= 0) break;
+    at += static_cast<size_t>(written);
+  }
+  close(input[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = options.stdoutPath.empty() ? TempDir::ReadFile(outPath) : std::string();
+  outcome.err = TempDir::ReadFile(errPath);
+  return outcome;
+}
+
+inline int CountLines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// Three records of each kind, as a maintainer would type them.
+inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
+  if (kind == "cap") {
+    auto db = std::make_unique<CCapacityDB>();
+    for (double v : {4.7, 10.0, 22.0}) {
+      CCapacityRecord r(v);
+      db->AddRecord(&r, 1);
+    }
+    return db;
+  }
+  if (kind == "jax") {
+    auto db = std::make_unique<CQorCompDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CQorCompRec>();
+      r->m_nID = i;
+      r->m_strName = FormatString("JAX10%dP", i);
+      r->m_dILimitMin = 0.5 * i;
+      r->m_dILimitMax = 0.6 * i;
+      r->m_dFSMin = 60000;
+      r->m_dFSMax = 140000;
+      r->m_dBVDSS = 700;
+      r->m_eFamily = eFamilyJaxKQ65;
+      r->m_dRScale = 1.0;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "elf") {
+    auto db = std::make_unique<CCompEffDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CQorCompEffRec>();
+      r->m_nID = i;
+      r->m_nGID = 7;
+      r->m_strName = "JAX101P";
+      r->m_dVACMin = 85;
+      r->m_dVOut = 12;
+      r->m_dPOut = 5.5 * i;
+      r->m_dEfficiency = 80 + i;
+      r->m_dDissip = 0.25 * i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "trf") {
+    auto db = std::make_unique<CTrfDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CTrfRecord>(FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
+                                            0.2, 0.5);
+      r->m_nID = i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "err") {
+    auto db = std::make_unique<CErrorDB>();
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<CErrRecord>();
+      r->m_nID = i;
+      r->m_strName = FormatString("ERR_%d", i);
+      r->m_strDescr = FormatString("Description %d", i);
+      r->m_nMsgType = 48;
+      r->m_strText = FormatString("Warning: value %d is out of range", i);
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  if (kind == "opl") {
+    auto db = std::make_unique<COptLimDB>();
+    const char* names[] = {"BP_MAX", "BP_MIN", "DGOAL"};
+    for (int i = 1; i <= 3; ++i) {
+      auto r = std::make_unique<COPLRecord>();
+      r->m_nID = i;
+      r->m_strName = names[i - 1];
+      r->m_strDescription = "limit";
+      r->m_eFamily = eFamilyJaxKQ65;
+      r->m_eOptim = static_cast<EOptimType>(56);
+      r->m_nPilID = 1;
+      r->m_dValue1 = 1000 + i;
+      r->m_dValue2 = 2000 + i;
+      if (db->AddRecord(r.get(), 1)) r.release();
+    }
+    return db;
+  }
+  auto db = std::make_unique<CPowerLimDB>();
+  for (int i = 1; i <= 3; ++i) {
+    auto r = std::make_unique<CPilRecord>();
+    r->m_eFamily = eFamilyJaxKQ65;
+    r->m_eOptim = static_cast<EOptimType>(56);
+    r->m_nPilID = i;
+    r->m_dPMin = 10.0 * (i - 1);
+    r->m_dPMax = 10.0 * i;
+    if (db->AddRecord(r.get(), 1)) r.release();
+  }
+  return db;
+}
+
+inline const std::vector<std::string> kKinds = {"cap", "jax", "elf", "trf", "err", "opl", "pil"};
+inline const std::vector<std::string> kBinaryKinds = {"jax", "elf", "trf", "err", "opl", "pil"};
+
+inline std::string WriteText(const TempDir& dir, const std::string& kind, const std::string& name) {
+  const std::string path = dir.File(name);
+  EXPECT_EQ(1, MakeDatabase(kind)->Write(path.c_str())) << kind;
+  return path;
+}
+
+inline std::string WriteBinary(const TempDir& dir, const std::string& kind, const std::string& name) {
+  const std::string path = dir.File(name);
+  CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+  CArchive ar(&file, CArchive::store);
+  MakeDatabase(kind)->Serialize(ar);
+  ar.Flush();
+  return path;
+}
+
+// Every record's line, unscrambled: two databases hold the same records when
+// these are equal.
+inline std::vector<std::string> RecordLines(IQorAbstractDB& db, const std::string& kind) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < db.GetRecCount(); ++i) {
+    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
+    if (kind == "cap") {
+      std::unique_ptr<IQorAbstractRecord> owned(record);
+      lines.push_back(std::to_string(static_cast<CCapacityRecord*>(record)->m_dValue));
+      continue;
+    }
+    CString line;
+    record->MakeLine(line, 0);
+    lines.push_back(line.str());
+  }
+  return lines;
+}
+
+// The records of a text file whose lines are scrambled as the kind writes
+// them, or, with `scrambled` false, in the clear.
+inline std::vector<std::string> ReadTextRecords(const std::string& kind, const std::string& path,
+                                                bool scrambled = true) {
+  auto db = MakeDatabase(kind);
+  db->Clear();
+  if (!scrambled) db->SetEncrypted(0);
+  EXPECT_EQ(1, db->Read(path.c_str())) << path;
+  return RecordLines(*db, kind);
+}
+
+// Appends one record line, quoted and scrambled as the database writes it.
+inline void AppendLine(const std::string& path, IQorAbstractRecord& record, int encipher) {
+  CString line;
+  record.MakeLine(line, encipher);
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << '"' << line.str() << "\"\r\n";
+}
+
+// What every input or usage error shows: exit status 2, one line on standard
+// error that begins with "qordata: " and `message`, nothing on standard output.
+inline void ExpectInputError(const Outcome& run, const std::string& message) {
+  EXPECT_EQ(2, run.status) << message << "\n" << run.err;
+  EXPECT_EQ(1, CountLines(run.err)) << run.err;
+  EXPECT_EQ(0u, run.err.find("qordata: " + message)) << run.err;
+  EXPECT_EQ("", run.out) << message;
+}
+
+class QordataTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(1, LoadPSSDT()); }
+  TempDir dir;
+};

@@ -1,0 +1,31 @@
+#include "cli/messages.h"
+
+#include <iostream>
+
+#include "cli/output_file.h"
+
+namespace {
+Verbosity g_verbosity = Verbosity::kNormal;
+}  // namespace
+
+void SetVerbosity(Verbosity verbosity) { g_verbosity = verbosity; }
+
+void Warn(const std::string& message) {
+  if (g_verbosity == Verbosity::kQuiet) return;
+  std::cout.flush();
+  std::cerr << "qordata: warning: " << message << '\n';
+}
+
+void Detail(const std::string& message) {
+  if (g_verbosity != Verbosity::kVerbose) return;
+  std::cout.flush();
+  std::cerr << "qordata: " << message << '\n';
+}
+
+void Wrote(const std::string& target, const std::string& what) {
+  if (IsStandardOutput(target)) {
+    Detail("wrote " + OutputName(target) + " (" + what + ")");
+    return;
+  }
+  if (g_verbosity != Verbosity::kQuiet) std::cout << "wrote " << target << " (" << what << ")\n";
+}
