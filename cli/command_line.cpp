@@ -11,8 +11,9 @@
 #include "cli/output.h"
 
 namespace {
+// Option groups are nameless subcommands to CLI11; they are not commands.
 std::vector<CLI::App*> CommandsOf(CLI::App& group) {
-  return group.get_subcommands([](CLI::App*) { return true; });
+  return group.get_subcommands([](CLI::App* command) { return !command->get_name().empty(); });
 }
 
 // The command the words chose: the tool itself, a group, or a command in one.

@@ -272,7 +272,7 @@ TEST_F(DesignRoadTest, SelectCopiesTheDatabaseRecordsAndSavesInEveryForm) {
       if (want->second.is_string()) {
         EXPECT_EQ(want->second, row["Value"]) << want->first;
       } else {
-        EXPECT_DOUBLE_EQ(want->second.get<double>(), Number(row["Value"])) << want->first;
+        EXPECT_DOUBLE_EQ(want->second.get<double>(), row["Value"].get<double>()) << want->first;
       }
     }
   }

@@ -25,6 +25,10 @@ _qordata() {
       COMPREPLY=($(compgen -W "cap jax elf trf err opl pil capacitors devices efficiency cores messages limits intervals" -- "$cur"))
       return
       ;;
+    --folder)
+      COMPREPLY=($(compgen -d -- "$cur"))
+      return
+      ;;
     --to)
       COMPREPLY=($(compgen -W "udf udx qdb" -- "$cur"))
       return
@@ -35,7 +39,7 @@ _qordata() {
   case "${words[0]}" in
     "") commands="db design header info pictures help" ;;
     db) commands="info dump pack unpack check compare diff" ;;
-    design) commands="show convert diff" ;;
+    design) commands="show convert diff summary limits select pictures" ;;
     header) commands="vars limits" ;;
     pictures) commands="export" ;;
     help) commands="db design header info pictures" ;;
@@ -48,14 +52,16 @@ _qordata() {
     "db compare") options="--kind --deciphered" ;;
     "design show") options="--template --si --format" ;;
     "design convert") options="--to" ;;
-    "design diff") options="--format" ;;
+    "design diff" | "design summary") options="--format" ;;
+    "design limits") options="--folder --format" ;;
+    "design select") options="--device --core --folder" ;;
     "info "*) options="--format" ;;
   esac
   if [[ ${#words[@]} -ge 2 || ${words[0]} == info ]]; then commands=""; fi
   if [[ ${words[0]} == help && ${#words[@]} -eq 2 ]]; then
     case "${words[1]}" in
       db) commands="info dump pack unpack check compare diff" ;;
-      design) commands="show convert diff" ;;
+      design) commands="show convert diff summary limits select pictures" ;;
       header) commands="vars limits" ;;
       pictures) commands="export" ;;
     esac
