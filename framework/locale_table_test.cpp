@@ -56,6 +56,13 @@ struct Form {
 // Text databases and design files open with a line that holds the time of writing.
 std::string WithoutFirstLine(const std::string& bytes) { return bytes.substr(bytes.find("\r\n") + 1); }
 
+// An XML design holds the time of writing in its Date element.
+std::string WithoutDate(std::string xml) {
+  const std::size_t from = xml.find("<Date>"), to = xml.find("</Date>");
+  if (from != std::string::npos && to != std::string::npos) xml.erase(from, to - from);
+  return xml;
+}
+
 std::string Number(double value) { return PrintNumber("%.17g ", value).str(); }
 
 // Each writer's locale against each reader's: every pair the same as the first.
@@ -192,7 +199,7 @@ TEST(LocaleTableTest, DesignsInTheThreeForms) {
                       [extension](const std::string& path) {
                         EXPECT_EQ(1, SampleDesign().Write((path + extension).c_str()));
                         const std::string bytes = TempDir::ReadFile(path + extension);
-                        return std::string(extension) == ".UDF" ? WithoutFirstLine(bytes) : bytes;
+                        return std::string(extension) == ".UDF" ? WithoutFirstLine(bytes) : WithoutDate(bytes);
                       },
                       [extension](const std::string& path) { return ReadDesign(path + extension); }});
   }
