@@ -282,36 +282,38 @@ TEST(LocaleTableTest, Preferences) {
 using DoubleVar = CQorVarBase<double, double, 1>;
 using TextVar = CQorVarBase<CString, const char*, 2>;
 
+// Two numbers and a text (which a typed variable starts as a number's text).
+struct HeldVariables {
+  HeldVariables() {
+    vacmin.Register(1, &holder);
+    cin.Register(30, &holder);
+    core.Register(57, &holder);
+  }
+  CQorVarHolder holder{"Vars"};
+  DoubleVar vacmin, cin;
+  TextVar core;
+};
+
 TEST(LocaleTableTest, VariableHolderXml) {
   ExpectLocaleFree({"variables",
                     [](const std::string& path) {
-                      CQorVarHolder holder("Vars");
-                      DoubleVar vacmin, cin;
-                      TextVar core;
-                      vacmin.Register(1, &holder);
-                      cin.Register(30, &holder);
-                      core.Register(57, &holder);
-                      vacmin.SetValue(85.5);
-                      cin.SetValue(-3.25);
+                      HeldVariables held;
+                      held.vacmin.SetValue(85.5);
+                      held.cin.SetValue(-3.25);
                       std::ostringstream out;
                       CXmlArchive ar(out, "Design");
-                      holder.Serialize(ar);
+                      held.holder.Serialize(ar);
                       EXPECT_TRUE(ar.SaveXmlFile());
                       WriteBytes(path, out.str());
                       return out.str();
                     },
                     [](const std::string& path) {
-                      CQorVarHolder holder("Vars");
-                      DoubleVar vacmin, cin;
-                      TextVar core;
-                      vacmin.Register(1, &holder);
-                      cin.Register(30, &holder);
-                      core.Register(57, &holder);
+                      HeldVariables held;
                       std::istringstream in(TempDir::ReadFile(path));
                       CXmlArchive ar(in, "Design");
                       ar.LoadXmlFile();
-                      holder.Serialize(ar);
-                      return Number(vacmin.GetValue()) + Number(cin.GetValue()) + core.GetValue().str();
+                      held.holder.Serialize(ar);
+                      return Number(held.vacmin.GetValue()) + Number(held.cin.GetValue()) + held.core.GetValue().str();
                     }});
 }
 
