@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/block_cipher.h"
+#include "framework/column_codec.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -14,7 +15,7 @@
 namespace {
 const char kOlderEfficiencyTitle[] = "JAX Efficiency";
 
-int TwoDigits(const CString& text, int at) { return std::atoi(text.Mid(at, 2)); }
+int TwoDigits(const CString& text, int at) { return ReadIntColumn(text, at, 2); }
 
 // A decimal number as atoi reads it, held to the int range (atoi itself is
 // undefined beyond it, and a header is anyone's text).

@@ -56,6 +56,13 @@ struct Form {
 // Text databases and design files open with a line that holds the time of writing.
 std::string WithoutFirstLine(const std::string& bytes) { return bytes.substr(bytes.find("\r\n") + 1); }
 
+// An XML design holds the time of writing in its Date element.
+std::string WithoutDate(std::string xml) {
+  const std::size_t from = xml.find("<Date>"), to = xml.find("</Date>");
+  if (from != std::string::npos && to != std::string::npos) xml.erase(from, to - from);
+  return xml;
+}
+
 std::string Number(double value) { return PrintNumber("%.17g ", value).str(); }
 
 // Each writer's locale against each reader's: every pair the same as the first.
@@ -192,7 +199,7 @@ TEST(LocaleTableTest, DesignsInTheThreeForms) {
                       [extension](const std::string& path) {
                         EXPECT_EQ(1, SampleDesign().Write((path + extension).c_str()));
                         const std::string bytes = TempDir::ReadFile(path + extension);
-                        return std::string(extension) == ".UDF" ? WithoutFirstLine(bytes) : bytes;
+                        return std::string(extension) == ".UDF" ? WithoutFirstLine(bytes) : WithoutDate(bytes);
                       },
                       [extension](const std::string& path) { return ReadDesign(path + extension); }});
   }
@@ -275,36 +282,38 @@ TEST(LocaleTableTest, Preferences) {
 using DoubleVar = CQorVarBase<double, double, 1>;
 using TextVar = CQorVarBase<CString, const char*, 2>;
 
+// Two numbers and a text (which a typed variable starts as a number's text).
+struct HeldVariables {
+  HeldVariables() {
+    vacmin.Register(1, &holder);
+    cin.Register(30, &holder);
+    core.Register(57, &holder);
+  }
+  CQorVarHolder holder{"Vars"};
+  DoubleVar vacmin, cin;
+  TextVar core;
+};
+
 TEST(LocaleTableTest, VariableHolderXml) {
   ExpectLocaleFree({"variables",
                     [](const std::string& path) {
-                      CQorVarHolder holder("Vars");
-                      DoubleVar vacmin, cin;
-                      TextVar core;
-                      vacmin.Register(1, &holder);
-                      cin.Register(30, &holder);
-                      core.Register(57, &holder);
-                      vacmin.SetValue(85.5);
-                      cin.SetValue(-3.25);
+                      HeldVariables held;
+                      held.vacmin.SetValue(85.5);
+                      held.cin.SetValue(-3.25);
                       std::ostringstream out;
                       CXmlArchive ar(out, "Design");
-                      holder.Serialize(ar);
+                      held.holder.Serialize(ar);
                       EXPECT_TRUE(ar.SaveXmlFile());
                       WriteBytes(path, out.str());
                       return out.str();
                     },
                     [](const std::string& path) {
-                      CQorVarHolder holder("Vars");
-                      DoubleVar vacmin, cin;
-                      TextVar core;
-                      vacmin.Register(1, &holder);
-                      cin.Register(30, &holder);
-                      core.Register(57, &holder);
+                      HeldVariables held;
                       std::istringstream in(TempDir::ReadFile(path));
                       CXmlArchive ar(in, "Design");
                       ar.LoadXmlFile();
-                      holder.Serialize(ar);
-                      return Number(vacmin.GetValue()) + Number(cin.GetValue()) + core.GetValue().str();
+                      held.holder.Serialize(ar);
+                      return Number(held.vacmin.GetValue()) + Number(held.cin.GetValue()) + held.core.GetValue().str();
                     }});
 }
 
