@@ -56,7 +56,7 @@ int Variables(const HeaderOptions& options) {
 
 int Limits(const HeaderOptions& options) {
   LimitHeaderWriter definitions;
-  const LoadOutcome outcome = LoadInto(*KindByName("opl"), definitions, options.limits);
+  const LoadOutcome outcome = LoadInto(*FindDbKind("opl"), definitions, options.limits);
   WarnIfPartial(options.limits, outcome);
   if (!definitions.WriteTo(LibraryPath(options.out))) ThrowWriteError(definitions, options.out);
   std::cout << "wrote " << options.out << " (from " << definitions.GetRecCount() << " limit definitions)\n";
