@@ -127,38 +127,47 @@ TEST(ReadReportTest, LinesAfterTheRefusalThatEndsALoadAreTold) {
   EXPECT_EQ(4, collector.drops[1].number);
 }
 
-TEST(ReadReportTest, BinaryLoopTellsRefusedRecordsAndAnUnmarkedTail) {
-  std::vector<unsigned char> block = MessagesBlock({1, 2});
-  const size_t end = block.size();
-  const unsigned char junk[] = {1, 2, 3, 4, 5};
-  block.insert(block.end(), junk, junk + sizeof junk);
+void ExpectDrop(const SReadDrop& drop, EReadDrop what, int number, uint64_t offset, uint64_t bytes) {
+  EXPECT_EQ(what, drop.what);
+  EXPECT_EQ(number, drop.number);
+  EXPECT_EQ(offset, drop.offset);
+  EXPECT_EQ(bytes, drop.bytes);
+}
 
+// The drops told while a message database loads `block`; `kept` := its records.
+std::vector<SReadDrop> DropsOfBlock(const std::vector<unsigned char>& block, int& kept) {
   CErrorDB db;
   Collector collector;
   db.SetReadReporter(&collector);
   db.ReadBinaryBytes(block.data(), block.size());
-  EXPECT_EQ(2, db.GetRecCount());
-  ASSERT_EQ(1u, collector.drops.size());
-  EXPECT_EQ(EReadDrop::kBytesNotRead, collector.drops[0].what);
-  EXPECT_EQ(3, collector.drops[0].number);
-  EXPECT_EQ(end, collector.drops[0].offset);
-  EXPECT_EQ(sizeof junk, collector.drops[0].bytes);
+  kept = db.GetRecCount();
+  return collector.drops;
+}
 
+TEST(ReadReportTest, BinaryLoopTellsAnUnmarkedTail) {
+  std::vector<unsigned char> block = MessagesBlock({1, 2});
+  const size_t end = block.size();
+  const unsigned char junk[] = {1, 2, 3, 4, 5};
+  block.insert(block.end(), junk, junk + sizeof junk);
+  int kept = 0;
+  const std::vector<SReadDrop> drops = DropsOfBlock(block, kept);
+  EXPECT_EQ(2, kept);
+  ASSERT_EQ(1u, drops.size());
+  ExpectDrop(drops[0], EReadDrop::kBytesNotRead, 3, end, sizeof junk);
+  EXPECT_EQ("no record mark", drops[0].text);
+}
+
+TEST(ReadReportTest, BinaryLoopTellsRefusedRecords) {
   // A block holding one ID twice: the second is refused and told.
-  CErrorDB twice;
   std::vector<unsigned char> repeated = MessagesBlock({1});
   const std::vector<unsigned char> one = MessagesBlock({1});
   const std::vector<unsigned char> none = MessagesBlock({});
   repeated.insert(repeated.end(), one.begin() + static_cast<std::ptrdiff_t>(none.size()), one.end());
-  Collector refusals;
-  twice.SetReadReporter(&refusals);
-  twice.ReadBinaryBytes(repeated.data(), repeated.size());
-  EXPECT_EQ(1, twice.GetRecCount());
-  ASSERT_EQ(1u, refusals.drops.size());
-  EXPECT_EQ(EReadDrop::kRefusedRecord, refusals.drops[0].what);
-  EXPECT_EQ(2, refusals.drops[0].number);
-  EXPECT_EQ(one.size(), refusals.drops[0].offset);
-  EXPECT_EQ(one.size() - none.size(), refusals.drops[0].bytes);
+  int kept = 0;
+  const std::vector<SReadDrop> drops = DropsOfBlock(repeated, kept);
+  EXPECT_EQ(1, kept);
+  ASSERT_EQ(1u, drops.size());
+  ExpectDrop(drops[0], EReadDrop::kRefusedRecord, 2, one.size(), one.size() - none.size());
 }
 
 TEST(ReadReportTest, BytesReadAsTheirFileWould) {
