@@ -77,7 +77,7 @@ class QORDATA_API CQorCompRec : public IQorAbstractRecord {
 
 // The device store keys its records by ID and names them by their name.
 inline const char* QorCompRecNameOf(const CQorCompRec& record) { return record.m_strName; }
-using CQorCompStoreTraits = CIdKeyedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
+using CQorCompStoreTraits = CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
 
 class QORDATA_API CQorCompDB : public IQorAbstractDB {
  public:

@@ -57,7 +57,7 @@ class QORDATA_API CErrRecord : public IQorAbstractRecord {
 
 // The message store keys its records by ID and names them by their name.
 inline const char* ErrRecordNameOf(const CErrRecord& record) { return record.m_strName; }
-using CErrorStoreTraits = CIdKeyedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
+using CErrorStoreTraits = CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
 
 class QORDATA_API CErrorDB : public IQorAbstractDB {
  public:

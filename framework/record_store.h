@@ -27,17 +27,23 @@
 #include "framework/name_index.h"
 #include "framework/object_set.h"
 
-// The usual traits: records keyed by an int member and named by a text member
-// (`Name` is null for records without names), copied by their copy constructor.
-template <typename R, int R::*Id, const char* (*Name)(const R&) = nullptr>
+// The usual traits: records keyed by an int member, without names, copied by
+// their copy constructor.
+template <typename R, int R::*Id>
 struct CIdKeyedTraits {
   using Record = R;
   using Key = int;
-  static constexpr bool kNamed = Name != nullptr;
+  static constexpr bool kNamed = false;
   static constexpr bool kGuarded = false;
   static Key KeyOf(const Record& record) { return record.*Id; }
-  static const char* NameOf(const Record& record) { return Name(record); }
   static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+
+// The same, with names.
+template <typename R, int R::*Id, const char* (*Name)(const R&)>
+struct CIdNamedTraits : CIdKeyedTraits<R, Id> {
+  static constexpr bool kNamed = true;
+  static const char* NameOf(const R& record) { return Name(record); }
 };
 
 template <typename Traits>
