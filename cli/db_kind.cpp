@@ -14,7 +14,6 @@
 #include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "framework/data_file.h"
-#include "framework/locale_guard.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -150,8 +149,6 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
   LoadOutcome outcome;
   outcome.file = DetectForm(kind, path);
   const CString libraryPath = LibraryPath(path);
-  // Numbers in database files are written with a point, whatever the user's locale.
-  CQorCLocale cLocale;
   if (outcome.file.form == DbForm::kJson) {
     // Every refused record is told the same way; the last one's reason stays.
     ReadJsonSource(kind, db, path,
