@@ -32,6 +32,7 @@
 #include "diagnostics/design_diags.h"
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
+#include "module/module_app.h"
 #include "module/startup_load.h"
 #include "platform/string_table.h"
 #include "tests/support/temp_dir.h"
