@@ -28,6 +28,7 @@
 #include "framework/locale_guard.h"
 #include "framework/enumeration_names.h"
 #include "framework/qor_registry.h"
+#include "framework/read_reporter.h"
 
 #include "xml/xml_archive.h"
 
@@ -40,6 +41,7 @@
 #include "components/power_lim_db.h"
 #include "components/opt_lim_db.h"
 #include "components/opl_table.h"
+#include "components/db_kinds.h"
 
 #include "design/udf_record.h"
 #include "design/user_rec_db.h"

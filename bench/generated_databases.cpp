@@ -7,11 +7,13 @@
 #include "bench/bench_support.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
+#include "components/db_kinds.h"
 #include "components/eff_db.h"
 #include "components/error_db.h"
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
+#include "platform/string_table.h"
 
 namespace {
 using Json = nlohmann::json;
@@ -270,12 +272,14 @@ typename Kind::DB& Typed(IQorAbstractDB& db) {
   return static_cast<typename Kind::DB&>(db);
 }
 
+// The kind's file name and database come from the library's table of kinds.
 template <typename Kind>
-GeneratedKind Describe(const char* fileName) {
+GeneratedKind Describe() {
+  const SDbKind& table = *FindDbKind(Kind::kName);
   GeneratedKind kind;
   kind.name = Kind::kName;
-  kind.fileName = fileName;
-  kind.make = [] { return std::unique_ptr<IQorAbstractDB>(new typename Kind::DB()); };
+  kind.fileName = ResourceString(table.fileNameString).str();
+  kind.make = table.create;
   kind.fill = [](IQorAbstractDB& db, int count) {
     for (int n = 0; n < count; ++n) {
       auto record = std::make_unique<typename Kind::Record>();
@@ -311,8 +315,8 @@ GeneratedKind Describe(const char* fileName) {
 
 const std::vector<GeneratedKind>& GeneratedKinds() {
   static const std::vector<GeneratedKind> kinds = {
-      Describe<Devices>("QorDb$.jax"), Describe<Efficiencies>("QorDb$.elf"), Describe<Cores>("QorDb$.trf"),
-      Describe<Messages>("QorDb$.err"), Describe<Intervals>("QorDb$.pil"),   Describe<Limits>("QorDb$.opl"),
+      Describe<Devices>(),  Describe<Efficiencies>(), Describe<Cores>(),
+      Describe<Messages>(), Describe<Intervals>(),    Describe<Limits>(),
   };
   return kinds;
 }

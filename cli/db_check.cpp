@@ -2,74 +2,71 @@
 
 #include "cli/db_csv.h"
 #include "cli/db_json.h"
-#include "cli/file_args.h"
 #include "cli/input_file.h"
-#include "framework/data_file.h"
-#include "framework/locale_guard.h"
 
 namespace {
-std::string Refusal(IQorAbstractDB& db) {
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
+std::string Refusal(int code, const std::string& text) {
   // A database that refuses without a reason does so for a value or key it holds.
   if (code == 0 && text.empty()) return "refused: already held";
   return "refused, code " + std::to_string(code) + ": " + (text.empty() ? "(no text)" : text);
 }
 
+std::string Refusal(IQorAbstractDB& db) {
+  int code = 0;
+  const std::string text = LastErrorText(db, code);
+  return Refusal(code, text);
+}
+
 // "record 3 (ID 12)": a record by where it is and its first field.
 std::string RecordLabel(const DbKind& kind, const std::string& where, const IQorAbstractRecord& record) {
-  const RecordField& key = kind.fields.front();
-  return where + " (" + key.name + " " + CellText(key.get(record)) + ")";
+  const SDbField& key = kind.fields.front();
+  return where + " (" + key.name + " " + CellText(FieldJson(key, record)) + ")";
 }
 
-// The data file hands out lines up to the first empty one, as the databases read
-// them; what follows an empty line is never read. Past an empty line ReadString
-// goes on with the next line, so the lines lost can be counted. Each call moves
-// on by at least one line end until the end of the file, which bounds the loop.
-int CountLinesAfterStop(CQorDataFile& file) {
-  int lost = 0;
-  CString line;
-  for (uint32_t calls = file.GetFileSize() / 2 + 1; calls > 0; --calls) {
-    if (file.ReadString(line)) ++lost;
-  }
-  return lost;
-}
+// The library's read loops tell what they drop; each drop becomes a finding.
+class FindingCollector : public IQorReadReporter {
+ public:
+  explicit FindingCollector(std::vector<CheckFinding>& findings) : m_findings(findings) {}
 
-void CheckText(const DbKind& kind, const InputFile& input, const FileForm& form, CheckReport& report) {
-  std::unique_ptr<IQorAbstractDB> db = kind.create();
-  // Lines are parsed as the file keeps them, scrambled or in the clear.
-  db->SetEncrypted(form.scrambled);
-  CQorDataFile file;
-  if (!file.SetFileName(input.Path().c_str()) || !file.OpenFileRead()) return;
-  CQorCLocale cLocale;
-  CString line;
-  int number = 0;
-  // The capacitor list is the one text database without a header line.
-  if (kind.hasBinary && file.ReadString(line)) number = 1;
-  while (file.ReadString(line)) {
-    ++number;
-    switch (kind.addLine(*db, line)) {
-      case LineVerdict::kTaken:
+  void Dropped(const SReadDrop& drop) override {
+    const std::string text = OneLineText(drop.text);
+    switch (drop.what) {
+      case EReadDrop::kNotARecord:
+        Add(drop.number, "", "not a record: the database's reader does not take this line (" +
+                                 std::to_string(drop.bytes) + " bytes)");
         break;
-      case LineVerdict::kNotARecord:
-        report.findings.push_back({number, "", "not a record: the database's reader does not take this line (" +
-                                                    std::to_string(line.GetLength()) + " characters)"});
+      case EReadDrop::kRefusedLine:
+        Add(drop.number, "", Refusal(drop.code, text));
         break;
-      case LineVerdict::kRefused:
-        report.findings.push_back({number, "", Refusal(*db)});
+      case EReadDrop::kLineNotRead:
+        Add(drop.number, "", "not read: the database's reader ended its load at an earlier refusal");
+        break;
+      case EReadDrop::kLinesNotRead:
+        Add(drop.number, "", "empty line: the database's reader stops here, the " + std::to_string(drop.lines) +
+                                 " lines after it are never read");
+        break;
+      case EReadDrop::kRefusedRecord:
+        Add(0, "record " + std::to_string(drop.number) + " of the block (bytes " + std::to_string(drop.offset) +
+                   " to " + std::to_string(drop.offset + drop.bytes) + ")",
+            Refusal(drop.code, text));
+        break;
+      case EReadDrop::kBytesNotRead:
+        Add(0, "binary block", "bytes " + std::to_string(drop.offset) + " to " +
+                                   std::to_string(drop.offset + drop.bytes) + " never read (" + text + ")");
         break;
     }
   }
-  const int lost = CountLinesAfterStop(file);
-  if (lost > 0) {
-    report.findings.push_back({number + 1, "", "empty line: the database's reader stops here, the " +
-                                                   std::to_string(lost) + " lines after it are never read"});
-  }
-  file.CloseFile();
-  report.accepted = db->GetRecCount();
-}
 
-void CheckBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutcome& outcome, CheckReport& report) {
+ private:
+  void Add(int line, std::string label, std::string message) {
+    m_findings.push_back({line, std::move(label), std::move(message)});
+  }
+  std::vector<CheckFinding>& m_findings;
+};
+
+// The binary load takes records without validation: each record it kept is
+// offered again, with validation, to an empty database of the kind.
+void RevalidateBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutcome& outcome, CheckReport& report) {
   if (outcome.code != 0) {
     report.findings.push_back({0, "binary block", "code " + std::to_string(outcome.code) + ": " +
                                                       (outcome.text.empty() ? "(no text)" : outcome.text) +
@@ -107,13 +104,17 @@ CheckReport CheckDatabase(const DbKind& kind, const InputFile& file) {
     CheckSource(kind, file, report);
     return report;
   }
-  LoadOutcome outcome;
-  std::unique_ptr<IQorAbstractDB> loaded = LoadDatabase(kind, file, outcome);
+  // The database's own read loop loads the file and tells what it drops.
+  std::unique_ptr<IQorAbstractDB> loaded = kind.create();
+  FindingCollector collector(report.findings);
+  loaded->SetReadReporter(&collector);
+  const LoadOutcome outcome = LoadInto(kind, *loaded, file);
+  loaded->SetReadReporter(nullptr);
   report.form = outcome.file.form;
   if (outcome.file.form == DbForm::kText) {
-    CheckText(kind, file, outcome.file, report);
+    report.accepted = loaded->GetRecCount();
   } else {
-    CheckBinary(kind, *loaded, outcome, report);
+    RevalidateBinary(kind, *loaded, outcome, report);
   }
   return report;
 }

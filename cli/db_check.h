@@ -1,9 +1,9 @@
-// db check: a database loaded with validation, every refusal reported with the
-// database's own error code and text. A text file is read line by line, each
-// line parsed by a new record and offered to the database's typed
-// AddRecord(record, 1); each record of a JSON or CSV source is offered the same way;
-// a binary block is loaded and each of its records is offered again, the same
-// way, to an empty database of the kind.
+// db check: a database file loaded by the database's own reader, which tells
+// every line or record it refuses (with the database's error code and text) and
+// every part of the file it never reads. A binary load takes records without
+// validation, so each record it kept is then offered again, with validation, to
+// an empty database of the kind; each record of a JSON or CSV source is offered
+// so too.
 #pragma once
 
 #include <ostream>

@@ -110,10 +110,10 @@ int Dump(const DbOptions& options) {
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
   Table table;
-  for (const RecordField& field : kind.fields) table.columns.push_back(field.name);
+  for (const SDbField& field : kind.fields) table.columns.push_back(field.name);
   kind.forEach(*db, [&](const IQorAbstractRecord& record) {
     std::vector<Json> row;
-    for (const RecordField& field : kind.fields) row.push_back(field.get(record));
+    for (const SDbField& field : kind.fields) row.push_back(FieldJson(field, record));
     table.rows.push_back(std::move(row));
   });
   Json document;

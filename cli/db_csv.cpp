@@ -81,13 +81,13 @@ int FieldIndex(const DbKind& kind, const std::string& name) {
 
 std::string FieldNames(const DbKind& kind) {
   std::string names;
-  for (const RecordField& field : kind.fields) names += (names.empty() ? "" : ", ") + std::string(field.name);
+  for (const SDbField& field : kind.fields) names += (names.empty() ? "" : ", ") + std::string(field.name);
   return names;
 }
 
 // For each column of the header row, the field it holds.
-std::vector<const RecordField*> ColumnFields(const DbKind& kind, const CsvRow& header, const std::string& name) {
-  std::vector<const RecordField*> columns;
+std::vector<const SDbField*> ColumnFields(const DbKind& kind, const CsvRow& header, const std::string& name) {
+  std::vector<const SDbField*> columns;
   std::map<int, size_t> columnOfField;
   for (const std::string& cell : header.cells) {
     const size_t column = columns.size() + 1;
@@ -176,7 +176,7 @@ bool IsCsvSource(const DbKind& kind, const InputFile& file) {
 
 const DbKind* KindOfCsvSource(const std::string& path) {
   const std::vector<std::string> cells = FirstRowCells(path);
-  for (const DbKind& kind : AllKinds()) {
+  for (const DbKind& kind : GetDbKinds()) {
     if (cells.size() == kind.fields.size() && NamesOnlyFieldsOf(kind, cells)) return &kind;
   }
   return nullptr;
@@ -186,7 +186,7 @@ void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file
   const std::string& name = file.Name();
   const std::vector<CsvRow> rows = SplitRows(file.Read(), name);
   if (rows.empty()) throw InputError(name, "no header row: not a CSV of " + std::string(kind.description));
-  const std::vector<const RecordField*> columns = ColumnFields(kind, rows[0], name);
+  const std::vector<const SDbField*> columns = ColumnFields(kind, rows[0], name);
   const std::unique_ptr<IQorAbstractRecord> blank = kind.newRecord();
   db.Clear();
   for (size_t r = 1; r < rows.size(); ++r) {
@@ -197,11 +197,11 @@ void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file
     }
     std::unique_ptr<IQorAbstractRecord> record = kind.newRecord();
     for (size_t c = 0; c < columns.size(); ++c) {
-      const RecordField& field = *columns[c];
+      const SDbField& field = *columns[c];
       const std::string where = name + ": " + At(row.number, c + 1);
       Json value;
       try {
-        value = CellValue(row.cells[c], field.get(*blank));
+        value = CellValue(row.cells[c], FieldJson(field, *blank));
       } catch (const std::invalid_argument& e) {
         throw InputError(where, std::string("field \"") + field.name + "\": " + e.what());
       }

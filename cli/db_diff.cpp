@@ -21,8 +21,8 @@ LoadedRecords RecordsOf(const DbKind& kind, const InputFile& file) {
   kind.forEach(*db, [&kind, &loaded](const IQorAbstractRecord& record) {
     DiffItem item{Json::object(), std::string(), Json::object(), {}};
     for (size_t i = 0; i < kind.fields.size(); ++i) {
-      const RecordField& field = kind.fields[i];
-      const Json value = field.get(record);
+      const SDbField& field = kind.fields[i];
+      const Json value = FieldJson(field, record);
       item.fields[field.name] = value;
       if (i >= kind.keyFields) continue;
       item.key[field.name] = value;

@@ -44,7 +44,7 @@ Json ParseJsonFile(const InputFile& file) {
 
 std::string FieldNames(const DbKind& kind) {
   std::string names;
-  for (const RecordField& field : kind.fields) names += (names.empty() ? "" : ", ") + std::string(field.name);
+  for (const SDbField& field : kind.fields) names += (names.empty() ? "" : ", ") + std::string(field.name);
   return names;
 }
 
@@ -53,7 +53,7 @@ const Json& RecordList(const DbKind& kind, const Json& document, const std::stri
   if (document.is_array()) return document;
   if (document.contains("kind")) {
     const Json& named = document["kind"];
-    const DbKind* other = named.is_string() ? KindByName(named.get<std::string>()) : nullptr;
+    const DbKind* other = named.is_string() ? FindDbKind(named.get<std::string>().c_str()) : nullptr;
     if (other != &kind) {
       throw InputError(path, "its \"kind\" is " + named.dump(-1, ' ', false, Json::error_handler_t::replace) +
                                  ", not \"" + kind.name + "\" (" + kind.description + ")");
@@ -69,7 +69,7 @@ const Json& RecordList(const DbKind& kind, const Json& document, const std::stri
 std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& entry, const std::string& where) {
   if (!entry.is_object()) throw InputError(where, "not an object of fields");
   std::set<std::string> known;
-  for (const RecordField& field : kind.fields) known.insert(field.name);
+  for (const SDbField& field : kind.fields) known.insert(field.name);
   // A misspelt name is told as such before the field it misses.
   for (const auto& member : entry.items()) {
     if (known.count(member.key()) == 0) {
@@ -78,7 +78,7 @@ std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& e
     }
   }
   std::unique_ptr<IQorAbstractRecord> record = kind.newRecord();
-  for (const RecordField& field : kind.fields) {
+  for (const SDbField& field : kind.fields) {
     const auto value = entry.find(field.name);
     if (value == entry.end()) throw InputError(where, std::string("lacks the field \"") + field.name + "\"");
     SetField(field, *record, *value, where);
@@ -112,12 +112,12 @@ const DbKind* KindOfJsonSource(const std::string& path) {
   if (!LooksLikeJson(bytes)) return nullptr;
   const Json document = Json::parse(bytes, nullptr, false);
   if (!document.is_object() || !document.contains("kind") || !document["kind"].is_string()) return nullptr;
-  return KindByName(document["kind"].get<std::string>());
+  return FindDbKind(document["kind"].get<std::string>().c_str());
 }
 
-void SetField(const RecordField& field, IQorAbstractRecord& record, const Json& value, const std::string& where) {
+void SetField(const SDbField& field, IQorAbstractRecord& record, const Json& value, const std::string& where) {
   try {
-    field.set(record, value);
+    SetFieldJson(field, record, value);
   } catch (const std::invalid_argument& e) {
     throw InputError(where, std::string("field \"") + field.name + "\": " + e.what());
   }

@@ -34,4 +34,4 @@ void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& fil
 
 // Sets `field` of `record` from `value`; InputError naming `where` and the
 // field when the value does not fit it.
-void SetField(const RecordField& field, IQorAbstractRecord& record, const Json& value, const std::string& where);
+void SetField(const SDbField& field, IQorAbstractRecord& record, const Json& value, const std::string& where);

@@ -1,12 +1,9 @@
-// The kinds of database file qordata works on, and how each is worked through
-// the library: one DbKind per file of the database folder, with its database
-// class, its record fields and its typed record calls. Every read, write and
-// check goes through the database's own API; nothing here knows a column.
-//
-// A file of a kind comes in up to four forms: the text form the database
-// reads and writes, the binary block the start-up load reads, and two sources
-// that set every field a record has, for the fields the text form cannot
-// carry: JSON (db_json.h) and CSV for spreadsheets (db_csv.h).
+// The kinds of database file qordata works on: the library's table of kinds
+// (components/db_kinds.h), with what only the tool adds. A file of a kind comes
+// in up to four forms: the text form the database reads and writes, the binary
+// block the start-up load reads, and two sources that set every field a record
+// has, for the fields the text form cannot carry: JSON (db_json.h) and CSV for
+// spreadsheets (db_csv.h).
 #pragma once
 
 #include <functional>
@@ -16,6 +13,7 @@
 
 #include "cli/output.h"
 
+#include "components/db_kinds.h"
 #include "framework/abstract_db.h"
 
 class InputFile;
@@ -25,60 +23,18 @@ enum class DbForm { kText, kBinary, kJson, kCsv };
 // "text", "binary", "json" or "csv".
 const char* FormName(DbForm form);
 
-// One field of a record, as dump shows it and a JSON source gives it.
-struct RecordField {
-  const char* name;
-  std::function<Json(const IQorAbstractRecord&)> get;
-  // Sets the field from a value in the form `get` gives. Throws
-  // std::invalid_argument, saying what the field takes, when the value does not
-  // fit: a whole number in the 32-bit range for integer and enumeration fields,
-  // a string for texts, a number for the others (or null, which dump writes for
-  // a value JSON cannot hold, and which sets not-a-number).
-  std::function<void(IQorAbstractRecord&, const Json&)> set;
-};
+using DbKind = SDbKind;
+using RecordVisitor = SDbKind::RecordVisitor;
 
-// What became of one text line offered to a database.
-enum class LineVerdict { kTaken, kNotARecord, kRefused };
+// A field of a record as dump shows it and a JSON source gives it.
+Json FieldJson(const SDbField& field, const IQorAbstractRecord& record);
+// Sets the field from a value in the form FieldJson gives. Throws
+// std::invalid_argument, saying what the field takes, when the value does not
+// fit: a whole number in the 32-bit range for integer and enumeration fields, a
+// string for texts, a number for the others (or null, which dump writes for a
+// value JSON cannot hold, and which sets not-a-number).
+void SetFieldJson(const SDbField& field, IQorAbstractRecord& record, const Json& value);
 
-using RecordVisitor = std::function<void(const IQorAbstractRecord&)>;
-
-struct DbKind {
-  const char* name;         // "jax": the file extension and the --kind value
-  const char* alias;        // "devices": a --kind value too
-  const char* description;  // "device parameters"
-  unsigned fileNameString;  // string table entry of the file name (1025: "QorDb$.jax")
-  // Titles the text header may start with besides the database's own.
-  std::vector<std::string> olderTitles;
-  // False for the capacitor list, which the library keeps in text only.
-  bool hasBinary;
-  std::function<std::unique_ptr<IQorAbstractDB>()> create;
-  std::vector<RecordField> fields;
-  // Visits every record in the database's own order.
-  std::function<void(IQorAbstractDB&, const RecordVisitor&)> forEach;
-  // Reads one line of the text form (as the data file hands it out) into a new
-  // record and adds it with the database's typed AddRecord(record, 1). A refusal
-  // leaves the database's code and text as its last error.
-  std::function<LineVerdict(IQorAbstractDB&, const CString&)> addLine;
-  // Adds a copy of a record of this kind with AddRecord(copy, 1); false on a
-  // refusal, the reason in the database's last error.
-  std::function<bool(IQorAbstractDB&, const IQorAbstractRecord&)> addCopy;
-  // A new record of the kind, with its class's defaults.
-  std::function<std::unique_ptr<IQorAbstractRecord>()> newRecord;
-  // Adds a record made by newRecord with the database's typed
-  // AddRecord(record, 1), which takes the record over when it keeps the object
-  // (the capacitor list keeps the value only). False on a refusal, the reason in
-  // the database's last error.
-  std::function<bool(IQorAbstractDB&, std::unique_ptr<IQorAbstractRecord>&)> add;
-  // How many leading fields tell a record from the others of its file: the ID,
-  // the capacitor value, or the power interval's family, type and number.
-  size_t keyFields = 1;
-};
-
-// Every kind, in the order of the string table's file names.
-const std::vector<DbKind>& AllKinds();
-
-// The kind named by --kind (its name or alias, any case); null when none.
-const DbKind* KindByName(const std::string& name);
 // The kind a file's extension names ("QorDb$.jax", "devices.jax"), looking past
 // a final ".json" or ".csv" ("QorDb$.jax.json"); null when none.
 const DbKind* KindFromFileName(const std::string& path);
@@ -142,3 +98,5 @@ std::string PartialText(const std::string& name, const LoadOutcome& outcome);
 
 // The database's last error text on one line, line breaks made blanks.
 std::string LastErrorText(IQorAbstractDB& db, int& code);
+// A message on one line: line breaks made blanks, trailing blanks dropped.
+std::string OneLineText(const CString& text);

@@ -45,7 +45,7 @@ Table ChangesSince(const std::map<uint32_t, Shown>& before, const CUserRecDB& de
 }
 
 std::string DatabaseFile(const LoadedDatabases& databases, const char* kind) {
-  return databases.folder.str() + KindFileName(*KindByName(kind));
+  return databases.folder.str() + KindFileName(*FindDbKind(kind));
 }
 
 CQorCompRec* FindDevice(const LoadedDatabases& databases, int id) {

@@ -50,7 +50,7 @@ class LoadReport {
 
   // One database file of the folder loaded into its global instance.
   void File(const char* kindName, IQorAbstractDB* db, bool validationWarns) {
-    const DbKind& kind = *KindByName(kindName);
+    const DbKind& kind = *FindDbKind(kindName);
     const std::string path = m_folder.str() + KindFileName(kind);
     if (db == nullptr || !Step(CQorFSExist::FileExists(path.c_str()), db->GetLastError(), validationWarns)) {
       Add(kind.description, KindFileName(kind), FormOf(kind, path), Json(), Json(), m_status);
@@ -62,8 +62,8 @@ class LoadReport {
   // The limit definitions and the power intervals, loaded together into the
   // limit table: both must exist, and one verdict covers both.
   void LimitFiles(COPLTable* table) {
-    const DbKind& definitions = *KindByName("opl");
-    const DbKind& intervals = *KindByName("pil");
+    const DbKind& definitions = *FindDbKind("opl");
+    const DbKind& intervals = *FindDbKind("pil");
     const std::string oplPath = m_folder.str() + KindFileName(definitions);
     const std::string pilPath = m_folder.str() + KindFileName(intervals);
     const bool oplExists = CQorFSExist::FileExists(oplPath.c_str());

@@ -69,7 +69,7 @@ int Variables(const HeaderOptions& options) {
 int Limits(const HeaderOptions& options) {
   LimitHeaderWriter definitions;
   const InputFile file(options.limits);
-  const LoadOutcome outcome = LoadInto(*KindByName("opl"), definitions, file);
+  const LoadOutcome outcome = LoadInto(*FindDbKind("opl"), definitions, file);
   const std::string partial = PartialText(file.Name(), outcome);
   if (!partial.empty()) Warn(partial);
   WriteHeader(definitions, kLimitHeaderName, options.out);

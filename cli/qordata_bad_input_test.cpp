@@ -116,7 +116,7 @@ TEST_F(QordataBadInputTest, EveryCommandRefusesBadInputInOneLine) {
   const std::string damaged = truncated + ": the database refused or lost part of the file (code 70";
   cases.push_back({{"db", "info", truncated}, 1, damaged});
   cases.push_back({{"db", "dump", truncated, "--format", "json"}, 1, damaged});
-  cases.push_back({{"db", "unpack", truncated, At("kept.jax")}, 1, truncated + ": 1 refusals; nothing written"});
+  cases.push_back({{"db", "unpack", truncated, At("kept.jax")}, 1, truncated + ": 2 refusals; nothing written"});
   cases.push_back({{"db", "diff", good, truncated}, 1, "warning: " + damaged});
   cases.push_back({{"db", "pack", At("overflow.pil.json"), At("kept.jax")},
                    2,

@@ -291,6 +291,20 @@ TEST_F(QordataTest, CheckReportsLinesTheReaderNeverReaches) {
   EXPECT_EQ(0, Qordata({"db", "pack", path, dir.File("packed.trf"), "--force"}).status);
 }
 
+TEST_F(QordataTest, CheckReportsADroppedBinaryTail) {
+  const std::string path = WriteBinary(dir, "err", "QorDb$.err");
+  const Outcome clean = Qordata({"db", "check", path});
+  EXPECT_EQ(0, clean.status) << clean.out;
+  const auto size = std::filesystem::file_size(path);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "junk!";
+  const Outcome run = Qordata({"db", "check", path});
+  EXPECT_EQ(1, run.status);
+  const std::string dropped = ": binary block: bytes " + std::to_string(size) + " to " + std::to_string(size + 5) +
+                              " never read (no record mark)";
+  EXPECT_NE(std::string::npos, run.out.find(path + dropped)) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("3 records taken, 1 refusals")) << run.out;
+}
+
 TEST_F(QordataTest, CheckRevalidatesABinaryBlock) {
   // The binary load takes records without validation: a duplicate name slips in.
   CQorCompDB db;

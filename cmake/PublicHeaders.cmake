@@ -4,6 +4,7 @@ set(QORDATA_PUBLIC_HEADERS
   QorDataExt.h
   components/capacity_db.h
   components/comp_db.h
+  components/db_kinds.h
   components/eff_db.h
   components/error_db.h
   components/opl_table.h
@@ -24,10 +25,14 @@ set(QORDATA_PUBLIC_HEADERS
   framework/enumerations.h
   framework/formatting.h
   framework/fs_exist.h
+  framework/id_index.h
   framework/last_error.h
   framework/locale_guard.h
+  framework/name_index.h
+  framework/object_set.h
   framework/qor_registry.h
-  framework/record_map.h
+  framework/read_reporter.h
+  framework/record_store.h
   framework/typed_overloads.h
   module/startup_load.h
   platform/archive.h

@@ -22,18 +22,17 @@ int CCapacityDB::Write() { return Write(kDefaultFile); }
 int CCapacityDB::Read(const char* fileName) {
   if (fileName == nullptr) return Read();
   Clear();
-  SetFileName(fileName);
-  if (!m_pDataFile->OpenFileRead()) return 0;
-  CString line;
-  while (m_pDataFile->ReadString(line)) {
+  if (!OpenTextSource(fileName)) return 0;
+  // The list has no header line.
+  ReadLines(0, [this](const CString& line) {
     // The whole line must be the number, with a point in any locale: a NUL byte
     // would hide the rest of it. A NaN has no place in an ordered list of values.
     double value = 0.0;
-    if (line.str().find('\0') == std::string::npos && ReadWholeNumber(line, value) &&
-        !std::isnan(value)) {
-      m_values.insert(value);
+    if (line.str().find('\0') != std::string::npos || !ReadWholeNumber(line, value) || std::isnan(value)) {
+      return ELineVerdict::kNotARecord;
     }
-  }
+    return m_values.insert(value).second ? ELineVerdict::kTaken : ELineVerdict::kHeld;
+  });
   m_pDataFile->CloseFile();
   return 1;
 }

@@ -1,6 +1,5 @@
 #include "components/comp_db.h"
 
-#include <climits>
 #include <cstring>
 
 #include "framework/archive_version.h"
@@ -110,44 +109,14 @@ CQorCompDB::CQorCompDB() {
   m_bEncrypted = 1;
 }
 
-CQorCompDB::CQorCompDB(const CQorCompDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+CQorCompDB::CQorCompDB(const CQorCompDB& other) = default;
 
-CQorCompDB& CQorCompDB::operator=(const CQorCompDB& other) {
-  if (this != &other) {
-    IQorAbstractDB::operator=(other);
-    Clear();
-    CopyRecordsFrom(other);
-  }
-  return *this;
-}
+CQorCompDB& CQorCompDB::operator=(const CQorCompDB& other) = default;
 
 CQorCompDB::~CQorCompDB() = default;
 
-void CQorCompDB::CopyRecordsFrom(const CQorCompDB& other) {
-  for (const auto& entry : other.m_records) Insert(std::make_unique<CQorCompRec>(*entry.second));
-}
-
-// REQUIRES: the record's ID is absent.
-void CQorCompDB::Insert(std::unique_ptr<CQorCompRec> record) {
-  const int id = record->m_nID;
-  m_names.Add(record->m_strName, id);
-  m_indexedNames.insert_or_assign(m_indexedNames.end(), id, record->m_strName);
-  m_records.Insert(id, std::move(record));
-}
-
-std::unique_ptr<CQorCompRec> CQorCompDB::Take(int id) {
-  auto indexed = m_indexedNames.find(id);
-  if (indexed != m_indexedNames.end()) {
-    m_names.Remove(indexed->second, id);
-    m_indexedNames.erase(indexed);
-  }
-  return m_records.Take(id);
-}
-
 IQorAbstractDB::RecordWalker CQorCompDB::Walker() {
-  return [this](const RecordVisitor& visit) {
-    for (const auto& entry : m_records) visit(*entry.second);
-  };
+  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
 }
 
 void CQorCompDB::Serialize(CArchive& ar) {
@@ -160,24 +129,15 @@ int CQorCompDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CQorCompDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
-int CQorCompDB::GetNewRecordID() {
-  if (m_records.Empty()) return 0;
-  const int last = m_records.LastKey();
-  return last == INT_MAX ? -1 : last + 1;
-}
+int CQorCompDB::GetNewRecordID() { return m_records.NewRecordID(); }
 
 CQorCompRec* CQorCompDB::GetRecord(unsigned int index) { return m_records.At(index); }
 
-void CQorCompDB::Clear() {
-  m_records.Clear();
-  m_names.Clear();
-  m_indexedNames.clear();
-}
+void CQorCompDB::Clear() { m_records.Clear(); }
 
 int CQorCompDB::Read(const char* fileName) {
   return ReadTextFile(fileName, [this](const CString& line) {
-    auto record = std::make_unique<CQorCompRec>();
-    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+    return OfferLine(line, std::make_unique<CQorCompRec>(), [this](CQorCompRec* record) { return AddRecord(record, 1); });
   });
 }
 
@@ -194,7 +154,7 @@ int CQorCompDB::AddRecord(CQorCompRec* record, int validate) {
     if (!ValidateName(record->m_strName)) return SetLastError(77, kDuplicateNameOnAdd);
   }
   if (Find(record->m_nID) != nullptr) return 0;
-  Insert(std::unique_ptr<CQorCompRec>(record));
+  m_records.Insert(std::unique_ptr<CQorCompRec>(record));
   return 1;
 }
 
@@ -215,9 +175,9 @@ int CQorCompDB::UpdateRecord(CQorCompRec* target, CQorCompRec* source, int sameI
   }
   // Copy first: `source` may be `stored` itself, which Take hands over.
   const CQorCompRec copy(*source);
-  std::unique_ptr<CQorCompRec> record = Take(id);
+  std::unique_ptr<CQorCompRec> record = m_records.Take(id);
   *record = copy;
-  Insert(std::move(record));
+  m_records.Insert(std::move(record));
   ClearLastError();
   return 1;
 }
@@ -226,7 +186,7 @@ int CQorCompDB::DeleteRecord(CQorCompRec* record) {
   if (record == nullptr) return 0;
   const int id = record->m_nID;
   if (Find(id) == nullptr) return 0;
-  Take(id);
+  m_records.Take(id);
   return 1;
 }
 
@@ -235,30 +195,17 @@ int CQorCompDB::ValidateName(const char* name) { return ValidateName(name, nullp
 int CQorCompDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CQorCompRec*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
-  if (m_names.HasOther(name, exceptID)) {
+  if (m_records.HasOtherName(name, exceptID)) {
     return SetLastError(77, FormatString("Name %s already exists.", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;
 }
 
-CQorCompRec* CQorCompDB::GetFirstRecord(int& pos) {
-  if (m_records.Empty()) return nullptr;
-  pos = 1;
-  return m_records.At(0);
-}
+CQorCompRec* CQorCompDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
 
-CQorCompRec* CQorCompDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  return m_records.At(static_cast<size_t>(pos));
-}
+CQorCompRec* CQorCompDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 
-CQorCompRec* CQorCompDB::GetFirstRecord(RecordIterator& it) const {
-  it = m_records.begin();
-  if (it == m_records.end()) return nullptr;
-  return (it++)->second.get();
-}
+CQorCompRec* CQorCompDB::GetFirstRecord(RecordIterator& it) const { return m_records.First(it); }
 
-CQorCompRec* CQorCompDB::GetNextRecord(RecordIterator& it) const {
-  return it == m_records.end() ? nullptr : it->second.get();
-}
+CQorCompRec* CQorCompDB::GetNextRecord(RecordIterator& it) const { return m_records.Next(it); }

@@ -26,7 +26,7 @@
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_map.h"
+#include "framework/record_store.h"
 #include "platform/export.h"
 
 class QORDATA_API CQorCompRec : public IQorAbstractRecord {
@@ -75,10 +75,14 @@ class QORDATA_API CQorCompRec : public IQorAbstractRecord {
   double m_dExtra2 = 0.0;
 };
 
+// The device store keys its records by ID and names them by their name.
+inline const char* QorCompRecNameOf(const CQorCompRec& record) { return record.m_strName; }
+using CQorCompStoreTraits = CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
+
 class QORDATA_API CQorCompDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = std::map<int, std::unique_ptr<CQorCompRec>>::const_iterator;
+  using RecordIterator = CRecordStore<CQorCompStoreTraits>::const_iterator;
 
   // Empty, titled "Device Param's", header of the module version, enciphered.
   CQorCompDB();
@@ -153,13 +157,6 @@ class QORDATA_API CQorCompDB : public IQorAbstractDB {
 
  private:
   RecordWalker Walker();
-  void CopyRecordsFrom(const CQorCompDB& other);
-  void Insert(std::unique_ptr<CQorCompRec> record);
-  std::unique_ptr<CQorCompRec> Take(int id);
 
-  CRecordMap<CQorCompRec> m_records;
-  // Names as they were indexed, per ID: a stored record edited in place is still
-  // found under the name it was indexed with when it is re-indexed or removed.
-  std::map<int, CString> m_indexedNames;
-  CNameIndex<> m_names;
+  CRecordStore<CQorCompStoreTraits> m_records;
 };

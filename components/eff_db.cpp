@@ -1,5 +1,6 @@
 #include "components/eff_db.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -87,32 +88,18 @@ CCompEffDB::CCompEffDB() {
   InitHeader();
 }
 
-CCompEffDB::CCompEffDB(const CCompEffDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+CCompEffDB::CCompEffDB(const CCompEffDB& other) = default;
 
-CCompEffDB& CCompEffDB::operator=(const CCompEffDB& other) {
-  if (this != &other) {
-    IQorAbstractDB::operator=(other);
-    Clear();
-    CopyRecordsFrom(other);
-  }
-  return *this;
-}
+CCompEffDB& CCompEffDB::operator=(const CCompEffDB& other) = default;
 
 CCompEffDB::~CCompEffDB() = default;
-
-void CCompEffDB::CopyRecordsFrom(const CCompEffDB& other) {
-  for (const auto& entry : other.m_byID) {
-    const Slot& slot = *entry.second;
-    File(slot.id, slot.key, std::make_unique<CQorCompEffRec>(*slot.record));
-  }
-}
 
 void CCompEffDB::Serialize(CArchive& ar) {
   // A stale error would make ReadBinary report a good load as failed.
   if (ar.IsLoading()) ClearLastError();
   bool refused = false;
   SerializeBlock(
-      ar, [this](const RecordVisitor& visit) { WalkInKeyOrder(visit); },
+      ar, [this](const RecordVisitor& visit) { m_byKey.ForEach(visit); },
       [] { return std::make_unique<CQorCompEffRec>(); },
       [this, &refused](IQorAbstractRecord* record) {
         const int added = AddRecord(static_cast<CQorCompEffRec*>(record), 0);
@@ -127,20 +114,21 @@ int CCompEffDB::ReadHeader() { return ReadHeaderLine(kOlderTitle); }
 int CCompEffDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, ""); }
 
 int CCompEffDB::GetNewRecordID() {
-  if (m_byID.Empty()) return 0;
-  const int last = m_byID.LastKey();
+  const auto& order = IDOrder();
+  if (order.empty()) return 0;
+  const int last = order.back().first;
   return last == INT_MAX ? last : last + 1;
 }
 
 CQorCompEffRec* CCompEffDB::GetRecord(unsigned int index) {
-  Slot* slot = m_byID.At(index);
-  return slot ? slot->record.get() : nullptr;
+  const auto& order = IDOrder();
+  return index < order.size() ? order[index].second : nullptr;
 }
 
 void CCompEffDB::Clear() {
-  m_byKey.clear();
+  m_byKey.Clear();
   m_byID.Clear();
-  m_keyOrder.clear();
+  m_idOrder.clear();
 }
 
 int CCompEffDB::Read(const char* fileName) {
@@ -148,13 +136,11 @@ int CCompEffDB::Read(const char* fileName) {
   ClearLastError();
   bool refused = false;
   const int read = ReadTextFile(fileName, [this, &refused](const CString& line) {
-    auto record = std::make_unique<CQorCompEffRec>();
-    record->ParseLine(line, m_bEncrypted);
-    if (AddRecord(record.get(), 1)) {
-      record.release();
-    } else {
-      refused = true;
-    }
+    // Every line is a record: a short one reads its missing columns as zero.
+    const ELineVerdict verdict = OfferLine(line, std::make_unique<CQorCompEffRec>(),
+                                           [this](CQorCompEffRec* record) { return AddRecord(record, 1); });
+    if (verdict == ELineVerdict::kRefused) refused = true;
+    return verdict;
   });
   if (!read) {
     if (m_pDataFile->GetLastError() != 0) return SetLastError(m_pDataFile.get(), 0);
@@ -164,125 +150,109 @@ int CCompEffDB::Read(const char* fileName) {
 }
 
 int CCompEffDB::Write(const char* fileName) {
-  return WriteTextFile(fileName, [this](const RecordVisitor& visit) { WalkInKeyOrder(visit); });
+  return WriteTextFile(fileName, [this](const RecordVisitor& visit) { m_byKey.ForEach(visit); });
 }
 
 int CCompEffDB::Validate() {
   int result = 1;
   std::map<CompEffKey, const CQorCompEffRec*> seen;
-  for (const CQorCompEffRec* record : KeyOrder()) {
-    if (!seen.emplace(CompEffKey(*record), record).second) result = SetDuplicateKeyError(*record, "JAXID");
-  }
+  m_byKey.ForEach([&](const CQorCompEffRec& record) {
+    if (!seen.emplace(CompEffKey(record), &record).second) result = SetDuplicateKeyError(record, "JAXID");
+  });
   return result;
 }
 
 int CCompEffDB::AddRecord(CQorCompEffRec* record, int validate) {
   if (record == nullptr) return 0;
   const CompEffKey key(*record);
-  const bool idHeld = SlotOfID(record->m_nID) != nullptr;
-  // Files hold their records in key order: a key after the last one held is new
-  // without a walk down the tree.
-  const bool keyHeld = !(m_byKey.empty() || m_byKey.rbegin()->first < key) && m_byKey.count(key) != 0;
+  const bool idHeld = m_byID.Find(record->m_nID) != nullptr;
+  const bool keyHeld = RecordOfKey(key) != nullptr;
   if (validate) {
     if (idHeld) return SetLastError(77, "Duplicate record ID!\n");
     if (keyHeld) return SetDuplicateKeyError(*record, "JAXGID");
   }
   if (idHeld || keyHeld) return 0;
-  File(record->m_nID, key, std::unique_ptr<CQorCompEffRec>(record));
+  File(std::unique_ptr<CQorCompEffRec>(record));
   return 1;
 }
 
 int CCompEffDB::UpdateRecord(CQorCompEffRec* target, CQorCompEffRec* source, int sameID) {
   if (target == nullptr || source == nullptr) return 0;
-  Slot* slot = SlotOf(target);
-  if (slot == nullptr) slot = SlotOfKey(CompEffKey(*target));
-  if (slot == nullptr) return SetLastError(76, "Record to update was not found.");
-  if (source->m_nID == slot->id ? !sameID : SlotOfID(source->m_nID) != nullptr) {
+  // Target itself when it is stored (its fields may have been changed in place).
+  const CompEffKey* filedKey = m_byID.Find(target->m_nID);
+  CompEffKey key = filedKey != nullptr ? *filedKey : CompEffKey();
+  if (filedKey == nullptr || RecordOfKey(key) != target) key = CompEffKey(*target);
+  CQorCompEffRec* stored = RecordOfKey(key);
+  if (stored == nullptr) return SetLastError(76, "Record to update was not found.");
+  const int id = FiledID(key, target->m_nID);
+  if (source->m_nID == id ? !sameID : m_byID.Find(source->m_nID) != nullptr) {
     return SetLastError(77, kDuplicateID);
   }
-  const CompEffKey key(*source);
-  const Slot* holder = SlotOfKey(key);
-  if (holder != nullptr && holder != slot) return SetDuplicateKeyError(*source, "JAXGID");
-  std::unique_ptr<CQorCompEffRec> record = Unfile(slot->id);
+  const CompEffKey newKey(*source);
+  const CQorCompEffRec* holder = RecordOfKey(newKey);
+  if (holder != nullptr && holder != stored) return SetDuplicateKeyError(*source, "JAXGID");
+  std::unique_ptr<CQorCompEffRec> record = Unfile(id);
   *record = *source;
-  const int id = record->m_nID;
-  File(id, key, std::move(record));
+  File(std::move(record));
   return ClearLastError();
 }
 
 int CCompEffDB::DeleteRecord(CQorCompEffRec* record) {
   if (record == nullptr) return 0;
-  Slot* slot = SlotOfID(record->m_nID);
-  if (slot == nullptr) slot = SlotOfKey(CompEffKey(*record));
-  if (slot == nullptr) return 0;
+  int id = record->m_nID;
+  if (m_byID.Find(id) == nullptr) {
+    const CompEffKey key(*record);
+    if (RecordOfKey(key) == nullptr) return 0;
+    id = FiledID(key, id);
+  }
   // Only the stored record is ours; a copy passed in stays the caller's.
-  Unfile(slot->id);
+  Unfile(id);
   return 1;
 }
 
-CQorCompEffRec* CCompEffDB::GetFirstRecord(int& pos) {
-  const auto& order = KeyOrder();
-  if (order.empty()) return nullptr;
-  pos = 1;
-  return order.front();
+CQorCompEffRec* CCompEffDB::GetFirstRecord(int& pos) { return m_byKey.First(pos); }
+
+CQorCompEffRec* CCompEffDB::GetFirstRecord(KeyIterator& it) { return m_byKey.First(it); }
+
+CQorCompEffRec* CCompEffDB::GetNextRecord(int& pos) { return m_byKey.Next(pos); }
+
+CQorCompEffRec* CCompEffDB::GetNextRecord(KeyIterator& it) { return m_byKey.Next(it); }
+
+int CCompEffDB::FiledID(const CompEffKey& key, int hint) const {
+  const CompEffKey* hinted = m_byID.Find(hint);
+  if (hinted != nullptr && *hinted == key) return hint;
+  // Only a caller's copy with another ID gets here: a walk is fine.
+  int filed = hint;
+  m_byID.ForEach([&](int id, const CompEffKey& held) {
+    if (held == key) filed = id;
+  });
+  return filed;
 }
 
-CQorCompEffRec* CCompEffDB::GetFirstRecord(KeyIterator& it) {
-  it = m_byKey.begin();
-  CQorCompEffRec* first = GetNextRecord(it);
-  if (first != nullptr) ++it;
-  return first;
-}
-
-CQorCompEffRec* CCompEffDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  const auto& order = KeyOrder();
-  return static_cast<size_t>(pos) < order.size() ? order[static_cast<size_t>(pos)] : nullptr;
-}
-
-CQorCompEffRec* CCompEffDB::GetNextRecord(KeyIterator& it) {
-  return it == m_byKey.end() ? nullptr : SlotOfID(it->second)->record.get();
-}
-
-CCompEffDB::Slot* CCompEffDB::SlotOfKey(const CompEffKey& key) const {
-  auto it = m_byKey.find(key);
-  return it == m_byKey.end() ? nullptr : SlotOfID(it->second);
-}
-
-CCompEffDB::Slot* CCompEffDB::SlotOf(const CQorCompEffRec* record) const {
-  Slot* slot = SlotOfID(record->m_nID);
-  return slot != nullptr && slot->record.get() == record ? slot : nullptr;
-}
-
-void CCompEffDB::File(int id, const CompEffKey& key, std::unique_ptr<CQorCompEffRec> record) {
-  auto slot = std::make_unique<Slot>();
-  slot->record = std::move(record);
-  slot->id = id;
-  slot->key = key;
-  m_byKey.emplace_hint(m_byKey.end(), key, id);
-  m_byID.Insert(id, std::move(slot));
-  m_keyOrder.clear();
+void CCompEffDB::File(std::unique_ptr<CQorCompEffRec> record) {
+  m_byID.Add(record->m_nID, CompEffKey(*record));
+  m_byKey.Insert(std::move(record));
+  m_idOrder.clear();
 }
 
 std::unique_ptr<CQorCompEffRec> CCompEffDB::Unfile(int id) {
-  std::unique_ptr<Slot> slot = m_byID.Take(id);
-  if (slot == nullptr) return nullptr;
-  m_byKey.erase(slot->key);
-  m_keyOrder.clear();
-  return std::move(slot->record);
+  const CompEffKey* key = m_byID.Find(id);
+  if (key == nullptr) return nullptr;
+  std::unique_ptr<CQorCompEffRec> record = m_byKey.Take(*key);
+  m_byID.Remove(id);
+  m_idOrder.clear();
+  return record;
 }
 
-const std::vector<CQorCompEffRec*>& CCompEffDB::KeyOrder() const {
-  if (m_keyOrder.size() != m_byKey.size()) {
-    m_keyOrder.clear();
-    m_keyOrder.reserve(m_byKey.size());
-    for (const auto& entry : m_byKey) m_keyOrder.push_back(SlotOfID(entry.second)->record.get());
+const std::vector<std::pair<int, CQorCompEffRec*>>& CCompEffDB::IDOrder() const {
+  if (m_idOrder.size() != m_byKey.Size()) {
+    m_idOrder.clear();
+    m_idOrder.reserve(m_byKey.Size());
+    m_byID.ForEach([this](int id, const CompEffKey& key) { m_idOrder.emplace_back(id, RecordOfKey(key)); });
+    std::sort(m_idOrder.begin(), m_idOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  return m_keyOrder;
-}
-
-void CCompEffDB::WalkInKeyOrder(const RecordVisitor& visit) {
-  for (CQorCompEffRec* record : KeyOrder()) visit(*record);
+  return m_idOrder;
 }
 
 int CCompEffDB::SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel) {

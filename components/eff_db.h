@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "framework/abstract_db.h"
-#include "framework/record_map.h"
+#include "framework/id_index.h"
+#include "framework/record_store.h"
 #include "platform/export.h"
 
 class CQorCompEffRec;
@@ -78,11 +79,22 @@ class QORDATA_API CQorCompEffRec : public IQorAbstractRecord {
   double m_dDissip = 0.0;
 };
 
+// How the efficiency store keys and copies its records: by key, the order of
+// files and walks; the database finds them by ID through an index of its own.
+struct CCompEffStoreTraits {
+  using Record = CQorCompEffRec;
+  using Key = CompEffKey;
+  static constexpr bool kNamed = false;
+  static constexpr bool kGuarded = false;
+  static Key KeyOf(const Record& record) { return CompEffKey(record); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+
 class QORDATA_API CCompEffDB : public IQorAbstractDB {
  public:
-  // The key index as the iterator walks see it: each key with the ID of the record
-  // filed under it.
-  using KeyIndex = std::map<CompEffKey, int>;
+  // The records in key order as the iterator walks see them: each entry's key is
+  // the one the record is filed under.
+  using KeyIndex = CRecordStore<CCompEffStoreTraits>;
   using KeyIterator = KeyIndex::const_iterator;
 
   // Empty, enciphered, header token "Efficiency File" and the module version.
@@ -102,7 +114,7 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
   int ReadHeader() override;
   int WriteHeader() override;
 
-  int GetRecCount() override { return static_cast<int>(m_byID.Size()); }
+  int GetRecCount() override { return static_cast<int>(m_byKey.Size()); }
   // The largest ID plus 1 (INT_MAX stays INT_MAX), or 0 when empty.
   int GetNewRecordID() override;
   // The record at 0-based position `index` in ascending ID order, or null.
@@ -166,27 +178,19 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
   using IQorAbstractDB::Write;
 
  private:
-  // A stored record with the ID and key it is filed under, which may differ from
-  // its current ones when a caller changed its fields in place.
-  struct Slot {
-    std::unique_ptr<CQorCompEffRec> record;
-    int id = 0;
-    CompEffKey key;
-  };
-
-  Slot* SlotOfID(int id) const { return m_byID.Find(id); }
-  Slot* SlotOfKey(const CompEffKey& key) const;
-  // The slot holding this very object, or null.
-  Slot* SlotOf(const CQorCompEffRec* record) const;
-  // REQUIRES: neither `id` nor `key` is filed.
-  void File(int id, const CompEffKey& key, std::unique_ptr<CQorCompEffRec> record);
+  // The stored record filed under this key, or null.
+  CQorCompEffRec* RecordOfKey(const CompEffKey& key) const { return m_byKey.Find(key); }
+  // REQUIRES: neither the record's ID nor its key is filed.
+  void File(std::unique_ptr<CQorCompEffRec> record);
   std::unique_ptr<CQorCompEffRec> Unfile(int id);
-  const std::vector<CQorCompEffRec*>& KeyOrder() const;
-  void CopyRecordsFrom(const CCompEffDB& other);
+  // The ID the record filed under `key` is filed under; `hint` is tried first.
+  // REQUIRES: a record is filed under `key`.
+  int FiledID(const CompEffKey& key, int hint) const;
+  // The records with the IDs they are filed under, in ascending ID order.
+  const std::vector<std::pair<int, CQorCompEffRec*>>& IDOrder() const;
   int SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel);
-  void WalkInKeyOrder(const RecordVisitor& visit);
 
-  CRecordMap<Slot, int> m_byID;  // owns the records
-  KeyIndex m_byKey;
-  mutable std::vector<CQorCompEffRec*> m_keyOrder;  // positional key walks
+  KeyIndex m_byKey;             // owns the records
+  CIdIndex<CompEffKey> m_byID;  // each ID with the key its record is filed under
+  mutable std::vector<std::pair<int, CQorCompEffRec*>> m_idOrder;  // built when first asked for
 };

@@ -1,6 +1,5 @@
 #include "components/error_db.h"
 
-#include <climits>
 
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
@@ -111,44 +110,14 @@ CErrorDB::CErrorDB() {
   InitHeader();
 }
 
-CErrorDB::CErrorDB(const CErrorDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+CErrorDB::CErrorDB(const CErrorDB& other) = default;
 
-CErrorDB& CErrorDB::operator=(const CErrorDB& other) {
-  if (this != &other) {
-    IQorAbstractDB::operator=(other);
-    Clear();
-    CopyRecordsFrom(other);
-  }
-  return *this;
-}
+CErrorDB& CErrorDB::operator=(const CErrorDB& other) = default;
 
 CErrorDB::~CErrorDB() = default;
 
-void CErrorDB::CopyRecordsFrom(const CErrorDB& other) {
-  for (const auto& entry : other.m_records) Insert(std::make_unique<CErrRecord>(*entry.second));
-}
-
-// REQUIRES: the record's ID is absent.
-void CErrorDB::Insert(std::unique_ptr<CErrRecord> record) {
-  const int id = record->m_nID;
-  m_names.Add(record->m_strName, id);
-  m_indexedNames.insert_or_assign(m_indexedNames.end(), id, record->m_strName);
-  m_records.Insert(id, std::move(record));
-}
-
-std::unique_ptr<CErrRecord> CErrorDB::Take(int id) {
-  auto indexed = m_indexedNames.find(id);
-  if (indexed != m_indexedNames.end()) {
-    m_names.Remove(indexed->second, id);
-    m_indexedNames.erase(indexed);
-  }
-  return m_records.Take(id);
-}
-
 IQorAbstractDB::RecordWalker CErrorDB::Walker() {
-  return [this](const RecordVisitor& visit) {
-    for (const auto& entry : m_records) visit(*entry.second);
-  };
+  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
 }
 
 int CErrorDB::AddRecord(CErrRecord* record, int check) {
@@ -160,7 +129,7 @@ int CErrorDB::AddRecord(CErrRecord* record, int check) {
     if (!ValidateName(record->m_strName, nullptr)) return 0;
   }
   if (Find(record->m_nID) != nullptr) return 0;
-  Insert(std::unique_ptr<CErrRecord>(record));
+  m_records.Insert(std::unique_ptr<CErrRecord>(record));
   return 1;
 }
 
@@ -176,9 +145,9 @@ int CErrorDB::UpdateRecord(CErrRecord* old, CErrRecord* source, int sameIdAllowe
   }
   // Copy first: `source` may be the stored record itself, which Take hands over.
   const CErrRecord copy(*source);
-  std::unique_ptr<CErrRecord> record = Take(id);
+  std::unique_ptr<CErrRecord> record = m_records.Take(id);
   *record = copy;
-  Insert(std::move(record));
+  m_records.Insert(std::move(record));
   ClearLastError();
   return 1;
 }
@@ -187,40 +156,27 @@ int CErrorDB::DeleteRecord(CErrRecord* record) {
   if (record == nullptr) return 0;
   const int id = record->m_nID;
   if (Find(id) == nullptr) return SetLastError(76, FormatString("Requested record with ID %d was not found in DB.", id));
-  Take(id);
+  m_records.Take(id);
   return 1;
 }
 
 int CErrorDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CErrRecord*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
-  if (m_names.HasOther(name, exceptID)) {
+  if (m_records.HasOtherName(name, exceptID)) {
     return SetLastError(77, FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;
 }
 
-CErrRecord* CErrorDB::GetFirstRecord(int& pos) {
-  if (m_records.Empty()) return nullptr;
-  pos = 1;
-  return m_records.At(0);
-}
+CErrRecord* CErrorDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
 
-CErrRecord* CErrorDB::GetFirstRecord(RecordIterator& it) {
-  it = m_records.begin();
-  if (it == m_records.end()) return nullptr;
-  return (it++)->second.get();
-}
+CErrRecord* CErrorDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
 
-CErrRecord* CErrorDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  return m_records.At(static_cast<size_t>(pos));
-}
+CErrRecord* CErrorDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 
-CErrRecord* CErrorDB::GetNextRecord(RecordIterator& it) {
-  return it == m_records.end() ? nullptr : it->second.get();
-}
+CErrRecord* CErrorDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
 
 void CErrorDB::Serialize(CArchive& ar) {
   SerializeBlock(
@@ -232,24 +188,15 @@ int CErrorDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CErrorDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
-int CErrorDB::GetNewRecordID() {
-  if (m_records.Empty()) return 0;
-  const int last = m_records.LastKey();
-  return last == INT_MAX ? -1 : last + 1;
-}
+int CErrorDB::GetNewRecordID() { return m_records.NewRecordID(); }
 
 CErrRecord* CErrorDB::GetRecord(unsigned int index) { return m_records.At(index); }
 
-void CErrorDB::Clear() {
-  m_records.Clear();
-  m_names.Clear();
-  m_indexedNames.clear();
-}
+void CErrorDB::Clear() { m_records.Clear(); }
 
 int CErrorDB::Read(const char* fileName) {
   return ReadTextFile(fileName, [this](const CString& line) {
-    auto record = std::make_unique<CErrRecord>();
-    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+    return OfferLine(line, std::make_unique<CErrRecord>(), [this](CErrRecord* record) { return AddRecord(record, 1); });
   });
 }
 

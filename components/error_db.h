@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "framework/abstract_db.h"
-#include "framework/record_map.h"
+#include "framework/record_store.h"
 #include "platform/export.h"
 
 class QORDATA_API CErrRecord : public IQorAbstractRecord {
@@ -55,10 +55,14 @@ class QORDATA_API CErrRecord : public IQorAbstractRecord {
   CString m_strText;
 };
 
+// The message store keys its records by ID and names them by their name.
+inline const char* ErrRecordNameOf(const CErrRecord& record) { return record.m_strName; }
+using CErrorStoreTraits = CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
+
 class QORDATA_API CErrorDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = std::map<int, std::unique_ptr<CErrRecord>>::const_iterator;
+  using RecordIterator = CRecordStore<CErrorStoreTraits>::const_iterator;
 
   // Empty, titled "Error List File", header of the module version, not enciphered.
   CErrorDB();
@@ -134,13 +138,6 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
 
  private:
   RecordWalker Walker();
-  void CopyRecordsFrom(const CErrorDB& other);
-  void Insert(std::unique_ptr<CErrRecord> record);
-  std::unique_ptr<CErrRecord> Take(int id);
 
-  CRecordMap<CErrRecord> m_records;
-  // Names as they were indexed, per ID: a stored record edited in place is still
-  // found under the name it was indexed with when it is re-indexed or removed.
-  std::map<int, CString> m_indexedNames;
-  CNameIndex<> m_names;
+  CRecordStore<CErrorStoreTraits> m_records;
 };

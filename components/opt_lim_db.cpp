@@ -250,8 +250,7 @@ void COptLimDB::Clear() {
 int COptLimDB::Read(const char* fileName) {
   if (fileName == nullptr) return 0;
   return ReadTextFile(fileName, [this](const CString& line) {
-    auto record = std::make_unique<COPLRecord>();
-    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+    return OfferLine(line, std::make_unique<COPLRecord>(), [this](COPLRecord* record) { return AddRecord(record, 1); });
   });
 }
 

@@ -86,41 +86,14 @@ CPowerLimDB::CPowerLimDB() {
   m_bEncrypted = 1;
 }
 
-CPowerLimDB::CPowerLimDB(const CPowerLimDB& other) : IQorAbstractDB(other), m_nMaxPilID(other.m_nMaxPilID) {
-  CopyRecordsFrom(other);
-}
+CPowerLimDB::CPowerLimDB(const CPowerLimDB& other) = default;
 
-CPowerLimDB& CPowerLimDB::operator=(const CPowerLimDB& other) {
-  if (this != &other) {
-    IQorAbstractDB::operator=(other);
-    Clear();
-    CopyRecordsFrom(other);
-    m_nMaxPilID = other.m_nMaxPilID;
-  }
-  return *this;
-}
+CPowerLimDB& CPowerLimDB::operator=(const CPowerLimDB& other) = default;
 
 CPowerLimDB::~CPowerLimDB() = default;
 
-void CPowerLimDB::CopyRecordsFrom(const CPowerLimDB& other) {
-  for (const auto& entry : other.m_records) File(entry.first, std::make_unique<CPilRecord>(*entry.second));
-}
-
-void CPowerLimDB::File(const PilKey& key, std::unique_ptr<CPilRecord> record) {
-  m_stored.insert(record.get());
-  m_records.Insert(key, std::move(record));
-}
-
-std::unique_ptr<CPilRecord> CPowerLimDB::Unfile(const PilKey& key) {
-  std::unique_ptr<CPilRecord> record = m_records.Take(key);
-  if (record) m_stored.erase(record.get());
-  return record;
-}
-
 IQorAbstractDB::RecordWalker CPowerLimDB::Walker() {
-  return [this](const RecordVisitor& visit) {
-    for (const auto& entry : m_records) visit(*entry.second);
-  };
+  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
 }
 
 void CPowerLimDB::Serialize(CArchive& ar) {
@@ -154,23 +127,23 @@ CPilRecord* CPowerLimDB::GetRecord(unsigned int index) { return m_records.At(ind
 
 void CPowerLimDB::Clear() {
   m_records.Clear();
-  m_stored.clear();
   m_nMaxPilID = 0;
 }
 
 int CPowerLimDB::Read(const char* fileName) {
   bool refused = false;
   const int opened = ReadTextFile(fileName, [this, &refused](const CString& line) {
-    if (refused) return;
+    if (refused) return ELineVerdict::kNotRead;
     auto record = std::make_unique<CPilRecord>();
     record->ParseLine(line, m_bEncrypted);
     const int pilID = record->m_nPilID;
     if (!AddRecord(record.get(), 1)) {
       refused = true;
-      return;
+      return ELineVerdict::kRefused;
     }
     record.release();
     if (pilID > m_nMaxPilID) m_nMaxPilID = pilID;
+    return ELineVerdict::kTaken;
   });
   return opened && !refused ? 1 : 0;
 }
@@ -185,8 +158,8 @@ int CPowerLimDB::AddRecord(CPilRecord* record, int validate) {
   if (record == nullptr) return 0;
   if (validate && !ValidateRecord(record, nullptr)) return 0;
   const PilKey key = record->GetKey();
-  if (Find(key) != nullptr || m_stored.count(record) != 0) return 0;
-  File(key, std::unique_ptr<CPilRecord>(record));
+  if (Find(key) != nullptr || m_records.Holds(record)) return 0;
+  m_records.Insert(std::unique_ptr<CPilRecord>(record));
   return 1;
 }
 
@@ -206,38 +179,25 @@ int CPowerLimDB::UpdateRecord(CPilRecord* target, CPilRecord* source, int /*same
   // Validation compares the fields of the stored record; after its key fields were
   // changed in place they no longer name the key it is filed under.
   if (Find(copy.GetKey()) != nullptr) return SetDuplicateKeyError(copy.GetKey());
-  std::unique_ptr<CPilRecord> record = Unfile(oldKey);
+  std::unique_ptr<CPilRecord> record = m_records.Take(oldKey);
   *record = copy;
-  File(copy.GetKey(), std::move(record));
+  m_records.Insert(std::move(record));
   return 1;
 }
 
 int CPowerLimDB::DeleteRecord(CPilRecord* record) {
   if (record == nullptr) return 0;
   // Only the stored record is ours; a copy passed in stays the caller's.
-  return Unfile(record->GetKey()) ? 1 : 0;
+  return m_records.Take(record->GetKey()) ? 1 : 0;
 }
 
-CPilRecord* CPowerLimDB::GetFirstRecord(int& pos) {
-  if (m_records.Empty()) return nullptr;
-  pos = 1;
-  return m_records.At(0);
-}
+CPilRecord* CPowerLimDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
 
-CPilRecord* CPowerLimDB::GetFirstRecord(RecordIterator& it) {
-  it = m_records.begin();
-  if (it == m_records.end()) return nullptr;
-  return (it++)->second.get();
-}
+CPilRecord* CPowerLimDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
 
-CPilRecord* CPowerLimDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  return m_records.At(static_cast<size_t>(pos));
-}
+CPilRecord* CPowerLimDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 
-CPilRecord* CPowerLimDB::GetNextRecord(RecordIterator& it) {
-  return it == m_records.end() ? nullptr : it->second.get();
-}
+CPilRecord* CPowerLimDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
 
 int CPowerLimDB::ValidateRecord(CPilRecord* record, CPilRecord* replaced) {
   if (record == nullptr) return 0;
@@ -263,10 +223,10 @@ CPilRecord* CPowerLimDB::Find(EFamilyType family, EOptimType optim, int pilID) c
 CPilRecord* CPowerLimDB::FindInterval(EFamilyType family, EOptimType optim, double power) const {
   const PilKey first{family, optim, 1};
   for (const auto& entry : m_records) {
-    const PilKey& key = entry.first;
+    const PilKey& key = entry.key;
     if (key < first) continue;
     if (key.m_eFamily != family || key.m_eOptim != optim || key.m_nPilID > m_nMaxPilID) break;
-    CPilRecord* record = entry.second.get();
+    CPilRecord* record = entry.record.get();
     if (record->m_dPMin < power && power <= record->m_dPMax) return record;
   }
   return nullptr;
@@ -276,7 +236,7 @@ int CPowerLimDB::CalcMaxPilID() {
   if (m_records.Empty()) return 0;
   int largest = 0;
   for (const auto& entry : m_records) {
-    if (entry.second->m_nPilID > largest) largest = entry.second->m_nPilID;
+    if (entry.record->m_nPilID > largest) largest = entry.record->m_nPilID;
   }
   m_nMaxPilID = largest;
   return 1;

@@ -25,11 +25,10 @@
 
 #include <map>
 #include <memory>
-#include <unordered_set>
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_map.h"
+#include "framework/record_store.h"
 #include "platform/export.h"
 
 // The key of an interval: family, optimization type and interval number (counted
@@ -76,9 +75,21 @@ class QORDATA_API CPilRecord : public IQorAbstractRecord {
   double m_dPMax = 0.0;  // W, included
 };
 
+// How the interval store keys and copies its records. A record handed in may be
+// one already held whose key fields were changed in place: the store knows its
+// objects so that such a record is never filed twice.
+struct CPilStoreTraits {
+  using Record = CPilRecord;
+  using Key = PilKey;
+  static constexpr bool kNamed = false;
+  static constexpr bool kGuarded = true;
+  static Key KeyOf(const Record& record) { return record.GetKey(); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+
 class QORDATA_API CPowerLimDB : public IQorAbstractDB {
  public:
-  using RecordIterator = std::map<PilKey, std::unique_ptr<CPilRecord>>::const_iterator;
+  using RecordIterator = CRecordStore<CPilStoreTraits>::const_iterator;
 
   // Empty, enciphered, titled "Power Intervals", header of the module version,
   // largest interval number 0.
@@ -171,14 +182,8 @@ class QORDATA_API CPowerLimDB : public IQorAbstractDB {
 
  private:
   RecordWalker Walker();
-  void CopyRecordsFrom(const CPowerLimDB& other);
-  // REQUIRES: the key is absent and the record not stored.
-  void File(const PilKey& key, std::unique_ptr<CPilRecord> record);
-  std::unique_ptr<CPilRecord> Unfile(const PilKey& key);
   int SetDuplicateKeyError(const PilKey& key);
 
-  CRecordMap<CPilRecord, PilKey> m_records;
-  // Every stored object, so that one is never filed twice or destroyed while stored.
-  std::unordered_set<const CPilRecord*> m_stored;
+  CRecordStore<CPilStoreTraits> m_records;
   int m_nMaxPilID = 0;
 };

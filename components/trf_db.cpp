@@ -1,6 +1,5 @@
 #include "components/trf_db.h"
 
-#include <climits>
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -33,11 +32,6 @@ const char* RegionLetter(int mark) { return mark == 0 ? "P" : mark == 1 ? "R" : 
 CString FixedColumn(const CString& text, int width) { return PadColumn(text.c_str(), width); }
 
 CString DecimalColumn(double value, int minDecimals) { return TrimmedColumn(value, minDecimals, 6); }
-
-std::unique_ptr<CTrfRecord> CloneRecord(const CTrfRecord& record) {
-  if (record.IsCustom()) return std::make_unique<CCustomTrfRecord>(record);
-  return std::make_unique<CTrfRecord>(record);
-}
 
 bool IsUsableCustomCore(const CTrfRecord& record) {
   if (record.m_strCoreType.IsEmpty() || record.m_strCoreType == "0") return false;
@@ -172,44 +166,25 @@ int CTrfRecord::CheckIfPrefered(ECoreRegionType region) const {
 
 // -------------------------------------------------------------------- CTrfDB
 
+std::unique_ptr<CTrfRecord> CTrfStoreTraits::Clone(const CTrfRecord& record) {
+  if (record.IsCustom()) return std::make_unique<CCustomTrfRecord>(record);
+  return std::make_unique<CTrfRecord>(record);
+}
+
 CTrfDB::CTrfDB() {
   SetHeaderToken(kHeaderToken);
   m_bEncrypted = 1;
   InitHeader();
 }
 
-CTrfDB::CTrfDB(const CTrfDB& other) : IQorAbstractDB(other) {
-  for (const auto& entry : other.m_records) Insert(CloneRecord(*entry.second));
-}
+CTrfDB::CTrfDB(const CTrfDB& other) = default;
 
-CTrfDB& CTrfDB::operator=(const CTrfDB& other) {
-  if (this != &other) {
-    CTrfDB copy(other);
-    IQorAbstractDB::operator=(copy);
-    std::swap(m_records, copy.m_records);
-    std::swap(m_names, copy.m_names);
-  }
-  return *this;
-}
+CTrfDB& CTrfDB::operator=(const CTrfDB& other) = default;
 
 CTrfDB::~CTrfDB() = default;
 
 IQorAbstractDB::RecordWalker CTrfDB::Walker() const {
-  return [this](const RecordVisitor& visit) {
-    for (const auto& entry : m_records) visit(*entry.second);
-  };
-}
-
-void CTrfDB::Insert(std::unique_ptr<CTrfRecord> record) {
-  m_names.Add(record->m_strCoreType, record->m_nID);
-  const int id = record->m_nID;
-  m_records.Insert(id, std::move(record));
-}
-
-std::unique_ptr<CTrfRecord> CTrfDB::Take(int id) {
-  std::unique_ptr<CTrfRecord> record = m_records.Take(id);
-  if (record) m_names.Remove(record->m_strCoreType, id);
-  return record;
+  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
 }
 
 void CTrfDB::Serialize(CArchive& ar) {
@@ -222,24 +197,17 @@ int CTrfDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CTrfDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, ""); }
 
-int CTrfDB::GetNewRecordID() {
-  if (m_records.Empty()) return 0;
-  const int last = m_records.LastKey();
-  return last == INT_MAX ? -1 : last + 1;
-}
+int CTrfDB::GetNewRecordID() { return m_records.NewRecordID(); }
 
 CTrfRecord* CTrfDB::GetRecord(unsigned int index) { return m_records.At(index); }
 
-void CTrfDB::Clear() {
-  m_records.Clear();
-  m_names.Clear();
-}
+void CTrfDB::Clear() { m_records.Clear(); }
 
 int CTrfDB::Read(const char* fileName) {
   if (fileName == nullptr) return 0;
   return ReadTextFile(fileName, [this](const CString& line) {
-    std::unique_ptr<CTrfRecord> record(CreateNewRecord());
-    if (record->ParseLine(line, m_bEncrypted) && AddRecord(record.get(), 1)) record.release();
+    return OfferLine(line, std::unique_ptr<CTrfRecord>(CreateNewRecord()),
+                     [this](CTrfRecord* record) { return AddRecord(record, 1); });
   });
 }
 
@@ -259,8 +227,8 @@ int CTrfDB::AddRecord(CTrfRecord* record, int validate) {
   }
   if (held != record) {
     // The record replaced under this ID is destroyed here, not leaked.
-    Take(record->m_nID);
-    Insert(std::unique_ptr<CTrfRecord>(record));
+    m_records.Take(record->m_nID);
+    m_records.Insert(std::unique_ptr<CTrfRecord>(record));
   }
   return ClearLastError();
 }
@@ -276,48 +244,35 @@ int CTrfDB::UpdateRecord(CTrfRecord* target, CTrfRecord* source, int sameId) {
   }
   // The stored record is the one updated, whether or not the caller passed it:
   // a copy with the same ID must not end up filed in place of the owned object.
-  std::unique_ptr<CTrfRecord> stored = Take(oldId);
+  std::unique_ptr<CTrfRecord> stored = m_records.Take(oldId);
   *stored = *source;
-  Insert(std::move(stored));
+  m_records.Insert(std::move(stored));
   return ClearLastError();
 }
 
 int CTrfDB::DeleteRecord(CTrfRecord* record) {
   if (record == nullptr) return 0;
-  std::unique_ptr<CTrfRecord> stored = Take(record->m_nID);
+  std::unique_ptr<CTrfRecord> stored = m_records.Take(record->m_nID);
   if (!stored) return SetLastError(76, "DeleteRecord failed: could not find requested record.");
   // Only the stored record is ours: a different object passed in (a copy with the
   // same ID, perhaps on the caller's stack) stays the caller's.
   return 1;
 }
 
-CTrfRecord* CTrfDB::GetFirstRecord(int& pos) {
-  if (m_records.Empty()) return nullptr;
-  pos = 1;
-  return m_records.At(0);
-}
+CTrfRecord* CTrfDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
 
-CTrfRecord* CTrfDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  return m_records.At(static_cast<size_t>(pos));
-}
+CTrfRecord* CTrfDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 
-CTrfRecord* CTrfDB::GetFirstRecord(RecordIterator& it) const {
-  it = m_records.begin();
-  if (it == m_records.end()) return nullptr;
-  return (it++)->second.get();
-}
+CTrfRecord* CTrfDB::GetFirstRecord(RecordIterator& it) const { return m_records.First(it); }
 
-CTrfRecord* CTrfDB::GetNextRecord(RecordIterator& it) const {
-  return it == m_records.end() ? nullptr : it->second.get();
-}
+CTrfRecord* CTrfDB::GetNextRecord(RecordIterator& it) const { return m_records.Next(it); }
 
 CTrfRecord* CTrfDB::CreateNewRecord() { return new CTrfRecord(); }
 
 int CTrfDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* core = dynamic_cast<const ITrfRecord*>(except);
   const int* ignoredId = core != nullptr ? &core->m_nID : nullptr;
-  if (m_names.HasOther(name, ignoredId)) {
+  if (m_records.HasOtherName(name, ignoredId)) {
     return SetLastError(77, FormatString("Name [%s] already exists.", name != nullptr ? name : ""));
   }
   return ClearLastError();

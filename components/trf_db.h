@@ -13,7 +13,7 @@
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_map.h"
+#include "framework/record_store.h"
 #include "platform/cstring.h"
 #include "platform/export.h"
 
@@ -113,9 +113,21 @@ class QORDATA_API CCustomTrfRecord : public CTrfRecord {
 
 // Core records keyed by ID (ascending), owned by the database. Core types are
 // unique without regard to case whenever records are added with checking.
+// How the core store keys, names and copies its records: a copy of a custom core
+// stays a custom core.
+struct QORDATA_API CTrfStoreTraits {
+  using Record = CTrfRecord;
+  using Key = int;
+  static constexpr bool kNamed = true;
+  static constexpr bool kGuarded = false;
+  static Key KeyOf(const Record& record) { return record.m_nID; }
+  static const char* NameOf(const Record& record) { return record.m_strCoreType; }
+  static std::unique_ptr<Record> Clone(const Record& record);
+};
+
 class QORDATA_API CTrfDB : public IQorAbstractDB {
  public:
-  using RecordIterator = std::map<int, std::unique_ptr<CTrfRecord>>::const_iterator;
+  using RecordIterator = CRecordStore<CTrfStoreTraits>::const_iterator;
 
   // Empty, title "Trans. Param's", scrambled, header from the module version.
   CTrfDB();
@@ -201,9 +213,6 @@ class QORDATA_API CTrfDB : public IQorAbstractDB {
 
  private:
   RecordWalker Walker() const;
-  void Insert(std::unique_ptr<CTrfRecord> record);
-  std::unique_ptr<CTrfRecord> Take(int id);
 
-  CRecordMap<CTrfRecord> m_records;
-  CNameIndex<int> m_names;
+  CRecordStore<CTrfStoreTraits> m_records;
 };

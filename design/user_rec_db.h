@@ -18,7 +18,7 @@
 #include "components/trf_db.h"
 #include "design/udf_record.h"
 #include "framework/enumerations.h"
-#include "framework/record_map.h"
+#include "framework/name_index.h"
 #include "framework/typed_overloads.h"
 #include "platform/export.h"
 

@@ -197,19 +197,79 @@ int IQorAbstractDB::WriteHeaderLine(const char* separator, const char* trailer) 
   return m_pDataFile->WriteString(line, 1);
 }
 
-int IQorAbstractDB::ReadTextFile(const char* fileName, const std::function<void(const CString&)>& addLine) {
-  Clear();
+int IQorAbstractDB::ReadBinaryBytes(const void* data, size_t size) {
+  CMemFile file(data != nullptr ? static_cast<const unsigned char*>(data) : nullptr, data != nullptr ? size : 0);
+  CArchive ar(&file, CArchive::load, 4096);
+  Serialize(ar);
+  return GetLastError() <= 0;
+}
+
+int IQorAbstractDB::ReadTextBytes(const void* data, size_t size) {
+  // The reader is the one for files: it takes the bytes when it opens its source.
+  m_pTextBytes = data != nullptr ? data : "";
+  m_nTextBytes = data != nullptr ? size : 0;
+  const CString name = GetFileName();
+  const int read = Read(name.IsEmpty() ? "(memory)" : static_cast<const char*>(name));
+  m_pTextBytes = nullptr;
+  m_nTextBytes = 0;
+  return read;
+}
+
+int IQorAbstractDB::OpenTextSource(const char* fileName) {
+  if (m_pTextBytes != nullptr) return m_pDataFile->OpenBytesRead(m_pTextBytes, m_nTextBytes);
   // The open failure stays in the data file, as callers of the databases expect. A
   // refused name must not fall back to the previous file.
-  if (!SetFileName(fileName) || !m_pDataFile->OpenFileRead()) return 0;
+  return SetFileName(fileName) && m_pDataFile->OpenFileRead();
+}
+
+int IQorAbstractDB::ReadTextFile(const char* fileName, const LineAdder& addLine) {
+  Clear();
+  if (!OpenTextSource(fileName)) return 0;
   if (!ReadHeader()) {
     m_pDataFile->CloseFile();
     return 0;
   }
-  CString line;
-  while (m_pDataFile->ReadString(line)) addLine(line);
+  ReadLines(1, addLine);
   m_pDataFile->CloseFile();
   return 1;
+}
+
+void IQorAbstractDB::ReadLines(int number, const LineAdder& addLine) {
+  static const EReadDrop kDropOf[] = {EReadDrop::kNotARecord, EReadDrop::kNotARecord, EReadDrop::kRefusedLine,
+                                      EReadDrop::kRefusedLine, EReadDrop::kLineNotRead};
+  CString line;
+  size_t start = m_pDataFile->GetReadPosition();
+  while (m_pDataFile->ReadString(line)) {
+    ++number;
+    const ELineVerdict verdict = addLine(line);
+    const size_t end = m_pDataFile->GetReadPosition();
+    if (verdict != ELineVerdict::kTaken && m_pReporter != nullptr) {
+      SReadDrop drop;
+      drop.what = kDropOf[static_cast<int>(verdict)];
+      drop.number = number;
+      drop.offset = start;
+      drop.bytes = end - start;
+      if (verdict == ELineVerdict::kRefused) drop.text = GetLastError(drop.code);
+      Report(drop);
+    }
+    start = end;
+  }
+  // An empty line ends the read, and whatever follows it is never looked at.
+  const size_t size = m_pDataFile->GetContentSize();
+  if (start >= size || m_pReporter == nullptr) return;
+  SReadDrop drop;
+  drop.what = EReadDrop::kLinesNotRead;
+  drop.number = number + 1;
+  drop.offset = start;
+  drop.bytes = size - start;
+  while (m_pDataFile->GetReadPosition() < size) {
+    if (m_pDataFile->ReadString(line)) ++drop.lines;
+  }
+  Report(drop);
+}
+
+void IQorAbstractDB::Report(SReadDrop drop) const {
+  if (m_pReporter != nullptr) m_pReporter->Dropped(drop);
 }
 
 int IQorAbstractDB::WriteTextFile(const char* fileName, const RecordWalker& walk) {
@@ -306,11 +366,43 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
   }
   // A record without a mark reads nothing; stopping there keeps a damaged block
   // from spinning forever.
+  int number = 0;
   while (ar.BytesLeft() > 0) {
     const uint64_t before = memory.GetPosition();
+    ++number;
     std::unique_ptr<IQorAbstractRecord> record = create();
-    record->Serialize(ar);
-    if (memory.GetPosition() == before) break;
-    if (add(record.get())) record.release();
+    try {
+      record->Serialize(ar);
+    } catch (CException& e) {
+      char why[256] = "";
+      e.GetErrorMessage(why, sizeof why);
+      ReportUnreadTail(number, before, memory.GetLength(), why);
+      throw;
+    }
+    if (memory.GetPosition() == before) {
+      ReportUnreadTail(number, before, memory.GetLength(), "no record mark");
+      break;
+    }
+    if (add(record.get())) {
+      record.release();
+    } else if (m_pReporter != nullptr) {
+      SReadDrop drop;
+      drop.what = EReadDrop::kRefusedRecord;
+      drop.number = number;
+      drop.offset = before;
+      drop.bytes = memory.GetPosition() - before;
+      drop.text = GetLastError(drop.code);
+      Report(drop);
+    }
   }
+}
+
+void IQorAbstractDB::ReportUnreadTail(int number, uint64_t offset, uint64_t size, const CString& why) const {
+  SReadDrop drop;
+  drop.what = EReadDrop::kBytesNotRead;
+  drop.number = number;
+  drop.offset = offset;
+  drop.bytes = size - offset;
+  drop.text = why;
+  Report(drop);
 }

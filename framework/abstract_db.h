@@ -14,6 +14,7 @@
 #include "framework/app_version.h"
 #include "framework/data_file.h"
 #include "framework/last_error.h"
+#include "framework/read_reporter.h"
 #include "platform/date_time.h"
 #include "platform/export.h"
 #include "platform/object.h"
@@ -70,6 +71,11 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   // error code is then 0 or less. A file that cannot be opened raises
   // CFileException to the caller: the start-up load checks existence first.
   virtual int ReadBinary(const char* fileName);
+  // The same loads from bytes in memory instead of a file: Read from the bytes of
+  // a text file, ReadBinary from those of a binary one. The database's file name
+  // stays as it was.
+  int ReadTextBytes(const void* data, size_t size);
+  int ReadBinaryBytes(const void* data, size_t size);
   virtual int Write(CArchive&) { return 0; }
   virtual int Write(const char* fileName) = 0;
   virtual int Validate() { return 0; }
@@ -85,6 +91,9 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   // Switches the scrambling of text lines and the block cipher, for tools that read
   // or write a database's text form in the clear.
   void SetEncrypted(int encrypted) { m_bEncrypted = encrypted; }
+  // Tells `reporter` (which the caller keeps; null for none) of every line,
+  // record or byte range the following loads drop. Copies do not inherit it.
+  void SetReadReporter(IQorReadReporter* reporter) { m_pReporter = reporter; }
 
   // Header line := "<title> <major>.<minor>.<build> " of the module version.
   int InitHeader();
@@ -113,9 +122,27 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   int WriteHeaderLine(const char* separator, const char* trailer);
 
   // The common text reader: Clear, open, ReadHeader, then each line to `addLine`
-  // (which parses and adds it; its failures are skipped). 0 when the file cannot
-  // be opened or its header is refused.
-  int ReadTextFile(const char* fileName, const std::function<void(const CString&)>& addLine);
+  // (which parses and adds it and says what became of it; its failures are
+  // skipped and reported). 0 when the file cannot be opened or its header is
+  // refused.
+  using LineAdder = std::function<ELineVerdict(const CString&)>;
+  int ReadTextFile(const char* fileName, const LineAdder& addLine);
+  // Opens the data file for reading: over the bytes ReadTextBytes was given, when
+  // it is reading, else the named file. 0 when the file cannot be opened.
+  int OpenTextSource(const char* fileName);
+  // Reads the lines from the data file's position on, each to `addLine`, reporting
+  // what it does not take, and the lines an empty one hides; `number` is the line
+  // number of the last line read before.
+  void ReadLines(int number, const LineAdder& addLine);
+  // A line parsed by `record` and offered through `add` (which takes the record
+  // when it returns non-zero).
+  template <typename Record, typename Add>
+  ELineVerdict OfferLine(const CString& line, std::unique_ptr<Record> record, const Add& add) {
+    if (!record->ParseLine(line, m_bEncrypted)) return ELineVerdict::kNotARecord;
+    if (!add(record.get())) return ELineVerdict::kRefused;
+    record.release();
+    return ELineVerdict::kTaken;
+  }
   // The common text writer: header, then each record's line in double quotes.
   // All-or-nothing: the previous file stays intact unless every line was written.
   int WriteTextFile(const char* fileName, const RecordWalker& walk);
@@ -144,8 +171,16 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   std::unique_ptr<CQorDataFile> m_pDataFile;
   CQorAppVersionInfo m_VersionInfo;
   SFileHeader m_FileHeader;
+  IQorReadReporter* m_pReporter = nullptr;
 
  private:
+  void Report(SReadDrop drop) const;
+  // The bytes of a binary block from `offset` to `size` were never read.
+  void ReportUnreadTail(int number, uint64_t offset, uint64_t size, const CString& why) const;
+  // The bytes ReadTextBytes is reading, while it is.
+  const void* m_pTextBytes = nullptr;
+  size_t m_nTextBytes = 0;
+
   void StoreBlock(CArchive& ar, const RecordWalker& walk, const BlockHead& head);
   void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add, const BlockHead& head);
 };

@@ -4,7 +4,7 @@
 
 #include "framework/archive_version.h"
 #include "framework/block_cipher.h"
-#include "framework/record_map.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "tests/support/temp_dir.h"
@@ -58,8 +58,7 @@ class NoteDB : public IQorAbstractDB {
   void Clear() override { m_records.Clear(); }
   int Read(const char* fileName) override {
     return ReadTextFile(fileName, [this](const CString& line) {
-      auto record = std::make_unique<NoteRec>();
-      if (record->ParseLine(line, m_bEncrypted) && Add(record.get())) record.release();
+      return OfferLine(line, std::make_unique<NoteRec>(), [this](NoteRec* record) { return Add(record); });
     });
   }
   int Write(const char* fileName) override { return WriteTextFile(fileName, Walk()); }
@@ -71,18 +70,16 @@ class NoteDB : public IQorAbstractDB {
   }
   int Add(NoteRec* r) {
     if (m_records.Find(r->m_nID)) return SetLastError(77, "Duplicate record ID is not allowed.");
-    m_records.Insert(r->m_nID, std::unique_ptr<NoteRec>(r));
+    m_records.Insert(std::unique_ptr<NoteRec>(r));
     return 1;
   }
   void SetHeader(const char* line) { m_strHeader = line; }
 
  private:
   RecordWalker Walk() {
-    return [this](const RecordVisitor& visit) {
-      for (const auto& entry : m_records) visit(*entry.second);
-    };
+    return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
   }
-  CRecordMap<NoteRec> m_records;
+  CRecordStore<CIdKeyedTraits<NoteRec, &NoteRec::m_nID>> m_records;
 };
 
 std::vector<unsigned char> StoreBlock(NoteDB& db) {

@@ -88,6 +88,14 @@ int CQorDataFile::OpenFileRead() {
   return ClearLastError();
 }
 
+int CQorDataFile::OpenBytesRead(const void* data, size_t size) {
+  CloseFile();
+  m_content.assign(static_cast<const char*>(data), data != nullptr ? size : 0);
+  m_cursor = 0;
+  m_hasContent = true;
+  return ClearLastError();
+}
+
 int CQorDataFile::OpenFileWrite() {
   CloseFile();
   auto pending = std::make_unique<CAtomicFile>();
@@ -179,7 +187,11 @@ int CQorDataFile::Seek(int64_t offset, CFile::SeekPosition from, bool remember) 
   return 1;
 }
 
-int CQorDataFile::SeekTop() { return Seek(0, CFile::begin, false); }
+int CQorDataFile::SeekTop() {
+  // Bytes read as content have no file to seek.
+  if (m_hasContent && OpenedFile() == nullptr) return 1;
+  return Seek(0, CFile::begin, false);
+}
 
 int CQorDataFile::SaveFilePos() { return Seek(0, CFile::current, true); }
 

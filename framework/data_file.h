@@ -34,6 +34,8 @@ class QORDATA_API CQorDataFile : public ILastError {
   int SetFileName(const char* name);
 
   int OpenFileRead();
+  // Reads these bytes as if they were the file's content; the name is not used.
+  int OpenBytesRead(const void* data, size_t size);
   int OpenFileWrite();
   int OpenFileAppend();
   // Ends any open file; for a write, commits it (see above). Always 1 unless a
@@ -46,6 +48,11 @@ class QORDATA_API CQorDataFile : public ILastError {
   // Writes the text (in double quotes when `quote`) and CR LF; opens for writing
   // first when nothing is open.
   int WriteString(const char* text, int quote);
+
+  // While open for reading: the bytes handed out so far (line ends included), and
+  // all of them.
+  size_t GetReadPosition() const { return m_cursor; }
+  size_t GetContentSize() const { return m_content.size(); }
 
   int SeekTop();
   int SaveFilePos();

@@ -1,16 +1,14 @@
 // The capacitor list: one number per line. Whatever it holds, the look-ups
 // answer with a value of the list, and its text form writes without failing.
 #include <memory>
-#include <string>
 
 #include "components/capacity_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
 QORDATA_FUZZ_TARGET(capacity_db) {
-  const std::string path = WriteFuzzFile("capacitors.txt", data, size);
   CCapacityDB db;
-  if (!db.Read(path.c_str())) return;
+  if (!db.ReadTextBytes(data, size)) return;
   const int count = db.GetRecCount();
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<IQorAbstractRecord> record(db.GetRecord(static_cast<unsigned>(i)));

@@ -1,6 +1,5 @@
 // The text form of the device parameter database, read as a file would give it.
-#include "components/comp_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(comp_db_text) { FuzzTextDatabase<CQorCompDB>(data, size); }
+QORDATA_FUZZ_TARGET(comp_db_text) { FuzzTextDatabase("jax", data, size); }

@@ -1,6 +1,5 @@
 // The text form of the efficiency database, read as a file would give it.
-#include "components/eff_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(eff_db_text) { FuzzTextDatabase<CCompEffDB>(data, size); }
+QORDATA_FUZZ_TARGET(eff_db_text) { FuzzTextDatabase("elf", data, size); }

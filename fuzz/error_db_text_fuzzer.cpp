@@ -1,6 +1,5 @@
 // The text form of the error message database, read as a file would give it.
-#include "components/error_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(error_db_text) { FuzzTextDatabase<CErrorDB>(data, size); }
+QORDATA_FUZZ_TARGET(error_db_text) { FuzzTextDatabase("err", data, size); }

@@ -101,3 +101,41 @@ void FuzzLoadTemplate() {
   }();
   FuzzCheck(loaded, "the default template does not load");
 }
+
+void ExerciseDatabase(const SDbKind& kind, IQorAbstractDB& db) {
+  const int count = db.GetRecCount();
+  for (int i = 0; i < count; ++i) {
+    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
+    FuzzCheck(record != nullptr, "a record within the count is missing");
+    CString line;
+    record->MakeLine(line, db.IsEncrypted());
+  }
+  {
+    CMemFile text;
+    CArchive ar(&text, CArchive::store);
+    db.Write(ar);
+  }
+  const std::vector<unsigned char> block = StoreToMemory(db);
+  std::unique_ptr<IQorAbstractDB> reloaded = kind.create();
+  reloaded->SetEncrypted(db.IsEncrypted());
+  reloaded->ReadBinaryBytes(block.data(), block.size());
+  FuzzCheck(reloaded->GetRecCount() == count, "the binary block does not give back every record");
+}
+
+void FuzzTextDatabase(const char* kindName, const uint8_t* data, size_t size) {
+  const SDbKind& kind = *FindDbKind(kindName);
+  for (int enciphered : {1, 0}) {
+    std::unique_ptr<IQorAbstractDB> db = kind.create();
+    db->SetEncrypted(enciphered);
+    if (db->ReadTextBytes(data, size)) ExerciseDatabase(kind, *db);
+  }
+}
+
+void FuzzBinaryDatabase(const char* kindName, const uint8_t* data, size_t size) {
+  const SDbKind& kind = *FindDbKind(kindName);
+  std::unique_ptr<IQorAbstractDB> db = kind.create();
+  std::vector<unsigned char> block(data, data + size);
+  if (db->IsEncrypted()) ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+  db->ReadBinaryBytes(block.data(), block.size());
+  ExerciseDatabase(kind, *db);
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "components/db_kinds.h"
 #include "framework/abstract_db.h"
 #include "framework/block_cipher.h"
 #include "platform/archive.h"
@@ -56,50 +57,17 @@ void LoadFromMemory(T& object, const std::vector<unsigned char>& bytes) {
   object.Serialize(ar);
 }
 
-// Everything a host does with a loaded database that reads its records: every
-// record line made, the text form written to an archive, and the binary block
-// stored and loaded again, which must give back as many records.
-template <class DB>
-void ExerciseDatabase(DB& db) {
-  const int count = db.GetRecCount();
-  for (int i = 0; i < count; ++i) {
-    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
-    FuzzCheck(record != nullptr, "a record within the count is missing");
-    CString line;
-    record->MakeLine(line, db.IsEncrypted());
-  }
-  {
-    CMemFile text;
-    CArchive ar(&text, CArchive::store);
-    db.Write(ar);
-  }
-  const std::vector<unsigned char> block = StoreToMemory(db);
-  DB reloaded;
-  reloaded.SetEncrypted(db.IsEncrypted());
-  LoadFromMemory(reloaded, block);
-  FuzzCheck(reloaded.GetRecCount() == count, "the binary block does not give back every record");
-}
+// Everything a host does with a loaded database of a kind that reads its
+// records: every record line made, the text form written to an archive, and the
+// binary block stored and loaded again, which must give back as many records.
+void ExerciseDatabase(const SDbKind& kind, IQorAbstractDB& db);
 
-// The text form of database kind DB: the input as a file read once enciphered
-// (the kind's own form) and once in the clear, each result exercised.
-template <class DB>
-void FuzzTextDatabase(const uint8_t* data, size_t size) {
-  const std::string path = WriteFuzzFile("database.txt", data, size);
-  for (int enciphered : {1, 0}) {
-    DB db;
-    db.SetEncrypted(enciphered);
-    if (db.Read(path.c_str())) ExerciseDatabase(db);
-  }
-}
+// The text form of the named database kind: the input as a file's bytes, read
+// once enciphered (the kind's own form) and once in the clear, each result
+// exercised.
+void FuzzTextDatabase(const char* kindName, const uint8_t* data, size_t size);
 
-// The binary block of database kind DB. The input is the block as the records
-// see it: it is enciphered with the key in force first when the kind enciphers
-// its blocks, so that loading deciphers it back to the input.
-template <class DB>
-void FuzzBinaryDatabase(const uint8_t* data, size_t size) {
-  DB db;
-  std::vector<unsigned char> block(data, data + size);
-  if (db.IsEncrypted()) ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
-  LoadFromMemory(db, block);
-  ExerciseDatabase(db);
-}
+// The binary block of the named database kind. The input is the block as the
+// records see it: it is enciphered with the key in force first when the kind
+// enciphers its blocks, so that loading deciphers it back to the input.
+void FuzzBinaryDatabase(const char* kindName, const uint8_t* data, size_t size);

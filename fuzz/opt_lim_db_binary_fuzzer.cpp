@@ -1,6 +1,5 @@
 // The binary form of the optimization limit definition database, read as a file would give it.
-#include "components/opt_lim_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(opt_lim_db_binary) { FuzzBinaryDatabase<COptLimDB>(data, size); }
+QORDATA_FUZZ_TARGET(opt_lim_db_binary) { FuzzBinaryDatabase("opl", data, size); }

@@ -1,6 +1,5 @@
 // The text form of the power interval database, read as a file would give it.
-#include "components/power_lim_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(power_lim_db_text) { FuzzTextDatabase<CPowerLimDB>(data, size); }
+QORDATA_FUZZ_TARGET(power_lim_db_text) { FuzzTextDatabase("pil", data, size); }

@@ -1,6 +1,5 @@
 // The text form of the transformer core database, read as a file would give it.
-#include "components/trf_db.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_target.h"
 
-QORDATA_FUZZ_TARGET(trf_db_text) { FuzzTextDatabase<CTrfDB>(data, size); }
+QORDATA_FUZZ_TARGET(trf_db_text) { FuzzTextDatabase("trf", data, size); }

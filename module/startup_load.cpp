@@ -4,6 +4,7 @@
 
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
+#include "components/db_kinds.h"
 #include "components/eff_db.h"
 #include "components/error_db.h"
 #include "components/opl_table.h"
@@ -20,10 +21,8 @@
 #include "platform/string_table.h"
 
 namespace {
-enum FileName : unsigned {
-  kFolderName = 1023, kCapacitors = 1024, kDevices = 1025, kEfficiency = 1026, kCores = 1027,
-  kMessages = 1028, kLimitDefinitions = 1029, kIntervals = 1030
-};
+// The string of the database folder's name; the files' names are the kinds'.
+constexpr unsigned kFolderName = 1023;
 constexpr int kValidationError = 77;
 const char kLimitFilesText[] = "Error during load Qor$.opl or Qor$.pil databases";
 
@@ -54,11 +53,19 @@ int ReadBinaryFile(IQorAbstractDB& db, const CString& path) {
   }
 }
 
+// The path of the file of the named kind in the folder.
+CString KindPath(const CString& folder, const char* kind) {
+  return folder + ResourceString(FindDbKind(kind)->fileNameString);
+}
+
 enum class Step { kLoaded, kWarned, kFailed };
 
-// One database file: missing is fatal; a failed load is a warning when it is a
-// validation failure and `validationWarns`, fatal otherwise.
-Step LoadFile(IQorAbstractDB& db, const CString& path, bool binary, bool validationWarns) {
+// The database file of a kind, binary unless the kind is kept in text only:
+// missing is fatal; a failed load is a warning when it is a validation failure
+// and `validationWarns`, fatal otherwise.
+Step LoadFile(IQorAbstractDB& db, const CString& folder, const char* kindName, bool validationWarns) {
+  const bool binary = FindDbKind(kindName)->hasBinary;
+  const CString path = KindPath(folder, kindName);
   if (!CQorFSExist::FileExists(path)) {
     ShowNotFound(path);
     return Step::kFailed;
@@ -74,7 +81,7 @@ int LoadMessages(const CString& folder) {
   CErrorDB* messages = GetErrorDB();
   if (messages == nullptr) return 0;
   if (messages->GetRecCount() > 0) return 1;
-  return LoadFile(*messages, folder + ResourceString(kMessages), true, false) != Step::kFailed;
+  return LoadFile(*messages, folder, "err", false) != Step::kFailed;
 }
 
 int LoadTemplate() {
@@ -88,8 +95,8 @@ int LoadTemplate() {
 }
 
 int LoadLimitTable(const CString& folder) {
-  const CString definitions = folder + ResourceString(kLimitDefinitions);
-  const CString intervals = folder + ResourceString(kIntervals);
+  const CString definitions = KindPath(folder, "opl");
+  const CString intervals = KindPath(folder, "pil");
   for (const CString& path : {definitions, intervals}) {
     if (!CQorFSExist::FileExists(path)) {
       ShowNotFound(path);
@@ -126,20 +133,17 @@ int LoadAllDB(CString folder) {
   if (!LoadMessages(folder) || !LoadTemplate()) return 0;
   struct FileStep {
     IQorAbstractDB* db;
-    unsigned name;
-    bool binary;
+    const char* kind;
     bool validationWarns;
   };
   const FileStep steps[] = {
-      {GetCapacityDB(), kCapacitors, false, false},
-      {GetCompDB(), kDevices, true, false},
-      {GetEffDB(), kEfficiency, true, true},
-      {GetTransDB(), kCores, true, false},
+      {GetCapacityDB(), "cap", false},
+      {GetCompDB(), "jax", false},
+      {GetEffDB(), "elf", true},
+      {GetTransDB(), "trf", false},
   };
   for (const FileStep& step : steps) {
-    if (LoadFile(*step.db, folder + ResourceString(step.name), step.binary, step.validationWarns) == Step::kFailed) {
-      return 0;
-    }
+    if (LoadFile(*step.db, folder, step.kind, step.validationWarns) == Step::kFailed) return 0;
   }
   if (!LoadLimitTable(folder)) return 0;
   LoadPictures(GetDesignPictDB());

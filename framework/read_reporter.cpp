@@ -1,0 +1,3 @@
+#include "framework/read_reporter.h"
+
+IQorReadReporter::~IQorReadReporter() = default;
