@@ -41,6 +41,7 @@
 #include "components/opt_lim_db.h"
 #include "components/opl_table.h"
 
+#include "design/design_form.h"
 #include "design/udf_record.h"
 #include "design/user_rec_db.h"
 

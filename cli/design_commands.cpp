@@ -9,33 +9,31 @@
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
 #include "cli/output.h"
+#include "design/design_form.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "platform/file.h"
 
 namespace {
-// The three forms, by file name, as Read and Write choose between the first two.
-enum class DesignForm { kUserData, kXml, kBinary };
-
-DesignForm FormOfName(const std::string& path) {
-  const std::string ext = LowerExtension(path);
-  if (ext == "qdb") return DesignForm::kBinary;
-  if (ext == "udx") return DesignForm::kXml;
-  return DesignForm::kUserData;
-}
-
-const char* DesignFormName(DesignForm form) {
+const char* DesignFormName(EDesignForm form) {
   switch (form) {
-    case DesignForm::kXml:
+    case EDesignForm::kXml:
       return "XML design file";
-    case DesignForm::kBinary:
+    case EDesignForm::kBinary:
       return "binary design archive";
-    case DesignForm::kUserData:
+    case EDesignForm::kUserData:
       break;
   }
   return "user data file";
+}
+
+// The library has no file name for a binary design archive; the tool writes one
+// under a name ending in ".qdb". Any other name goes by the library's rule.
+EDesignForm FormToWrite(const std::string& path) {
+  return LowerExtension(path) == "qdb" ? EDesignForm::kBinary : DesignFormOfName(path.c_str());
 }
 
 std::string DesignError(CUserRecDB& design) {
@@ -49,34 +47,35 @@ void RequireTemplate() {
   if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
 }
 
-void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
+// Opens the file once: its first bytes tell the library its form, and the
+// library reads it from there. Returns the form.
+EDesignForm LoadDesign(CUserRecDB& design, const std::string& path) {
+  RequireFile(path);
   CFile file;
   CFileException error(0, path.c_str());
-  if (!file.Open(path.c_str(), CFile::modeRead, &error)) throw InputError(path, ExceptionText(error));
+  if (!file.Open(LibraryPath(path), CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    throw InputError(path, ExceptionText(error));
+  }
+  unsigned char head[kDesignFormHead];
+  EDesignForm form = EDesignForm::kUserData;
   try {
-    CArchive ar(&file, CArchive::load);
-    design.BinarySerialize(ar);
+    form = DesignFormOf(path.c_str(), head, file.Read(head, sizeof head));
+    file.SeekToBegin();
   } catch (CException& e) {
-    throw InputError(path, "not a binary design archive: " + ExceptionText(e));
+    throw InputError(path, ExceptionText(e));
   }
-  if (design.GetRecCount() == 0) throw InputError(path, "not a binary design archive: it holds no variables");
-}
-
-void LoadDesign(CUserRecDB& design, const std::string& path) {
-  RequireFile(path);
-  const DesignForm form = FormOfName(path);
-  if (form == DesignForm::kBinary) {
-    ReadBinaryDesign(design, path);
-    return;
-  }
-  RequireTemplate();
-  if (!design.Read(LibraryPath(path))) {
+  if (form != EDesignForm::kBinary) RequireTemplate();
+  if (!design.ReadForm(file, form)) {
     throw InputError(path, std::string("not a readable ") + DesignFormName(form) + " (" + DesignError(design) + ")");
   }
+  if (form == EDesignForm::kBinary && design.GetRecCount() == 0) {
+    throw InputError(path, "not a binary design archive: it holds no variables");
+  }
+  return form;
 }
 
 void WriteDesign(CUserRecDB& design, const std::string& path) {
-  if (FormOfName(path) == DesignForm::kBinary) {
+  if (FormToWrite(path) == EDesignForm::kBinary) {
     WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); });
     return;
   }
@@ -101,10 +100,11 @@ struct ShowOptions {
 
 int Show(const ShowOptions& options) {
   CUserRecDB design;
+  EDesignForm form = EDesignForm::kUserData;
   if (options.file.empty()) {
     if (!design.ReadPSSDT()) throw InputError("(default template)", "cannot be loaded (" + DesignError(design) + ")");
   } else {
-    LoadDesign(design, options.file);
+    form = LoadDesign(design, options.file);
   }
   if (options.si) design.SetSIUnits(1);
   const bool si = design.IsSIUnits() != 0;
@@ -121,7 +121,7 @@ int Show(const ShowOptions& options) {
   }
   Json document;
   document["file"] = options.file.empty() ? Json() : Json(options.file);
-  document["form"] = options.file.empty() ? "default template" : DesignFormName(FormOfName(options.file));
+  document["form"] = options.file.empty() ? "default template" : DesignFormName(form);
   document["units"] = si ? "SI" : "US";
   WriteTable(std::cout, table, ParseOutputFormat(options.format), document, "variables");
   return kExitSuccess;
@@ -136,7 +136,7 @@ int Convert(const ConvertOptions& options) {
   CUserRecDB design;
   LoadDesign(design, options.in);
   WriteDesign(design, options.out);
-  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")\n";
+  std::cout << "wrote " << options.out << " (" << DesignFormName(FormToWrite(options.out)) << ")\n";
   return kExitSuccess;
 }
 }  // namespace
@@ -146,8 +146,9 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   design->require_subcommand(1);
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
-      "archive, any other name (usually .UDF) the text user data file. The text and XML forms are read on top "
-      "of the default template, as the application reads them.");
+      "archive, any other name (usually .UDF) the text user data file; a binary design archive is also known "
+      "by its content whatever its name. The text and XML forms are read on top of the default template, as "
+      "the application reads them.");
 
   auto show = std::make_shared<ShowOptions>();
   CLI::App* command = design->add_subcommand(

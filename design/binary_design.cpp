@@ -3,13 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 
 namespace {
-enum { kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158, kJAXPACKAGE = 159 };
-
 int CachedSelection(const CUserRecDB& design, int id) { return TruncateToInt(design.GetValue(id)); }
 }  // namespace
 
@@ -46,10 +45,10 @@ void CUserRecDB::BinarySerialize(CArchive& ar) {
   ar >> si;
   m_bSIUnits = si;
 
-  m_eOptType = static_cast<EOptimType>(CachedSelection(*this, kOPTM));
-  m_ePackage = static_cast<EPackageType>(CachedSelection(*this, kJAXPACKAGE));
-  m_nJAXID = CachedSelection(*this, kJAXID);
-  m_nTransID = CachedSelection(*this, kTRANSID);
-  m_eCoreRegion = static_cast<ECoreRegionType>(CachedSelection(*this, kREGFLAG));
-  m_eFamily = static_cast<EFamilyType>(CachedSelection(*this, kJAXFAMILY));
+  m_eOptType = static_cast<EOptimType>(CachedSelection(*this, DesignVar::OPTM));
+  m_ePackage = static_cast<EPackageType>(CachedSelection(*this, DesignVar::JAXPackage));
+  m_nJAXID = CachedSelection(*this, DesignVar::JAXID);
+  m_nTransID = CachedSelection(*this, DesignVar::TRANSID);
+  m_eCoreRegion = static_cast<ECoreRegionType>(CachedSelection(*this, DesignVar::REGFLAG));
+  m_eFamily = static_cast<EFamilyType>(CachedSelection(*this, DesignVar::JAXFAMILY));
 }

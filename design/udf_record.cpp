@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
 #include "framework/archive_version.h"
@@ -106,19 +107,19 @@ void CUDFRecord::InitConversion() {
   switch (m_nID) {
     case 0:
       return;
-    case 76:
-    case 77:
-    case 85:
+    case DesignVar::BM:
+    case DesignVar::BP:
+    case DesignVar::BAC:
       m_pToSI = GaussToMilliTesla;
       m_pFromSI = MilliTeslaToGauss;
       m_strFormatSI = "%6.0f";
       return;
-    case 79:
+    case DesignVar::CMA:
       m_pToSI = m_pFromSI = CmilsPerAmpToAmpsPerMm2;
       m_strFormatSI = "%6.2f";
       return;
     default:
-      if (m_nID >= 101 && m_nID <= 107) {
+      if (m_nID >= DesignVar::AWG && m_nID <= DesignVar::AWGS6) {
         m_pToSI = AwgToMillimetres;
         m_pFromSI = MillimetresToAwg;
         m_strFormatSI = "%6.4f";

@@ -1,20 +1,13 @@
 #include "xml/xml_archive.h"
 
-#include <algorithm>
-#include <charconv>
-#include <climits>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "framework/last_error.h"
 #include "xml/xml_document.h"
+#include "xml/xml_events.h"
+#include "xml/xml_values.h"
 #include "xml/xml_writer.h"
 
 // What the storing copies of one archive share: one writer over one stream.
@@ -38,104 +31,6 @@ constexpr const char* kNoOpenElement = "CXmlArchive: no open element to end";
 [[noreturn]] void Raise(const char* text) { throw CQorException(text); }
 
 std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// The decimal separator of the locale in force; empty when it is the point. The C library
-// offers no per-call locale, so numbers are converted in the caller's locale and the
-// separator swapped, rather than switching a process-wide setting under the caller.
-std::string LocaleSeparator() {
-  const char* separator = std::localeconv()->decimal_point;
-  if (separator == nullptr || separator[0] == '\0' || std::strcmp(separator, ".") == 0) return "";
-  return separator;
-}
-
-// A format that prints one double and nothing else, taken apart.
-struct DoubleFormat {
-  std::string prefix;      // literal text, "%%" already turned into "%"
-  std::string conversion;  // "%...f" and the like
-  std::string suffix;
-};
-
-// Refuses everything printf could misread with one double argument. Width and precision
-// have at most three digits, which bounds the printed length. The grouping flag is left
-// out because the caller's locale would group with its own separator.
-std::optional<DoubleFormat> ParseDoubleFormat(const std::string& format) {
-  DoubleFormat parts;
-  bool found = false;
-  std::size_t i = 0;
-  const auto at = [&](std::string_view set) { return i < format.size() && set.find(format[i]) != set.npos; };
-  const auto skipDigits = [&] {
-    const std::size_t start = i;
-    while (at("0123456789")) ++i;
-    return i - start <= 3;
-  };
-  while (i < format.size()) {
-    std::string& literal = found ? parts.suffix : parts.prefix;
-    if (format[i] != '%') {
-      literal += format[i++];
-    } else if (format.compare(i, 2, "%%") == 0) {
-      literal += '%';
-      i += 2;
-    } else {
-      if (found) return std::nullopt;
-      const std::size_t start = i++;
-      while (at("-+ #0")) ++i;
-      if (!skipDigits()) return std::nullopt;
-      if (at(".")) {
-        ++i;
-        if (!skipDigits()) return std::nullopt;
-      }
-      if (at("l")) ++i;
-      if (!at("fFeEgGaA")) return std::nullopt;
-      parts.conversion = format.substr(start, ++i - start);
-      found = true;
-    }
-  }
-  if (!found) return std::nullopt;
-  return parts;
-}
-
-// The shortest text that reads back as exactly `value`, in no particular locale.
-std::string ShortestForm(double value) {
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// printf of one double as the C locale prints it; see AddValue for unusable formats.
-std::string PrintDouble(const std::string& format, double value) {
-  const std::optional<DoubleFormat> parts = ParseDoubleFormat(format);
-  if (!parts) return ShortestForm(value);
-  const char* conversion = parts->conversion.c_str();
-  const int length = std::snprintf(nullptr, 0, conversion, value);
-  if (length < 0) return ShortestForm(value);
-  std::string number(static_cast<std::size_t>(length), '\0');
-  std::snprintf(number.data(), number.size() + 1, conversion, value);
-  const std::string separator = LocaleSeparator();
-  if (!separator.empty()) ReplaceAll(number, separator, ".");
-  return parts->prefix + number + parts->suffix;
-}
-
-// strtod as in the C locale. There the number ends before the locale's separator (which is
-// never part of a C number), and the point is what the locale's strtod calls its separator.
-double ParseDouble(const std::string& text) {
-  const std::string separator = LocaleSeparator();
-  if (separator.empty()) return std::strtod(text.c_str(), nullptr);
-  std::string local = text.substr(0, text.find(separator[0]));
-  ReplaceAll(local, ".", separator);
-  return std::strtod(local.c_str(), nullptr);
-}
-
-// atoi without its undefined behaviour beyond the range of int.
-int ParseInt(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -161,11 +56,7 @@ void CXmlArchive::Close() {
 void CXmlArchive::LoadXmlFile() {
   if (!m_bLoading) Raise(kNotLoading);
   auto document = std::make_shared<XmlDocument>();
-  if (!document->Parse(*m_pInput)) {
-    const std::string& reason = document->ErrorMessage();
-    if (reason.empty()) Raise("Couldn't load XML file");
-    Raise(FormatString("Couldn't load XML file: %s", reason.c_str()));
-  }
+  if (!document->Parse(*m_pInput)) Raise(XmlLoadFailureText(document->ErrorMessage()).c_str());
   m_pCurrentElement = document->Root();
   m_pCurrentChild = nullptr;
   m_pDocument = std::move(document);
@@ -206,7 +97,7 @@ void CXmlArchive::AddValue(const char* name, double value, const char* format) {
   std::string fixed = OrEmpty(format);
   const std::size_t d = fixed.rfind('d');
   if (d != std::string::npos) fixed[d] = 'f';
-  AddValue(name, PrintDouble(fixed, value).c_str());
+  AddValue(name, PrintXmlDouble(fixed, value).c_str());
 }
 
 void CXmlArchive::FindElement(const char* name) {
@@ -256,13 +147,13 @@ CString CXmlArchive::LoadValue(const char* name) {
   return GetNodeText(m_pCurrentChild);
 }
 
-int CXmlArchive::LoadValueInt(const char* name) { return ParseInt(LoadValue(name).str()); }
+int CXmlArchive::LoadValueInt(const char* name) { return XmlTextToInt(LoadValue(name).str()); }
 
 std::uint32_t CXmlArchive::LoadValueDword(const char* name) { return static_cast<std::uint32_t>(LoadValueInt(name)); }
 
-double CXmlArchive::LoadValueDouble(const char* name) { return ParseDouble(LoadValue(name).str()); }
+double CXmlArchive::LoadValueDouble(const char* name) { return XmlTextToDouble(LoadValue(name).str()); }
 
-bool CXmlArchive::LoadValueBool(const char* name) { return LoadValue(name).CompareNoCase("TRUE") == 0; }
+bool CXmlArchive::LoadValueBool(const char* name) { return XmlTextIsTrue(LoadValue(name)); }
 
 CString CXmlArchive::GetNodeText(const XmlNode* node) const { return node != nullptr ? node->ChildText() : std::string(); }
 
