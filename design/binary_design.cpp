@@ -33,7 +33,10 @@ void CUserRecDB::BinarySerialize(CArchive& ar) {
     scratch.BinarySerialize(ar);
     if (ar.BytesLeft() == before) break;
     if (replace) {
-      auto copy = std::make_unique<CUDFRecord>(scratch);
+      // The scratch record is taken, not copied; every field of it is read again for
+      // the next block, except the SI format, which a record numbered 0 keeps.
+      auto copy = std::make_unique<CUDFRecord>(std::move(scratch));
+      scratch.m_strFormatSI = copy->m_strFormatSI;
       if (AddRecord(copy.get(), 1)) copy.release();
     } else if (CUDFRecord* existing = Find(static_cast<int>(scratch.m_nID))) {
       // Through UpdateRecord so that both indexes follow a changed name; a name

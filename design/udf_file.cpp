@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "design/design_vars.h"
 #include "design/user_rec_db.h"
@@ -299,8 +301,13 @@ int CUserRecDB::ReadText(CFile& file, EDesignForm form) {
   return ReportSkippedLines();
 }
 
+// The archive reads field by field; from memory that costs nothing, from a file a
+// call into the C library each time. So the bytes are read in one go first.
 int CUserRecDB::ReadBinary(CFile& file) {
-  CArchive ar(&file, CArchive::load);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(file.GetBytesLeft()));
+  bytes.resize(file.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+  CMemFile memory(std::move(bytes));
+  CArchive ar(&memory, CArchive::load);
   BinarySerialize(ar);
   return ClearLastError();
 }

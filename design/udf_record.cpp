@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "design/design_vars.h"
 #include "design/user_rec_db.h"
@@ -85,6 +86,11 @@ CUDFRecord::CUDFRecord(unsigned long id) : CUDFRecord() {
 }
 
 CUDFRecord::CUDFRecord(const CUDFRecord& other) : IQorAbstractRecord(other), UDRecordType(other) {
+  m_pOwner = nullptr;
+  m_bValid = other.m_bValid;
+}
+
+CUDFRecord::CUDFRecord(CUDFRecord&& other) : IQorAbstractRecord(other), UDRecordType(std::move(other)) {
   m_pOwner = nullptr;
   m_bValid = other.m_bValid;
 }
@@ -345,6 +351,6 @@ void CUDFRecord::BinarySerialize(CArchive& ar) {
   read.m_bIsOutput = isOutput;
   read.m_bAuxFlag = static_cast<int>(auxFlag);
   read.m_bUserSet = static_cast<int>(userSet);
-  UDRecordType::operator=(read);
+  UDRecordType::operator=(std::move(read));
   InitConversion();
 }

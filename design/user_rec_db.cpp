@@ -127,12 +127,14 @@ int CUserRecDB::SetStrValue(int id, const char* text) {
 }
 
 void CUserRecDB::Index(CUDFRecord* record) {
+  m_nNamesDistinct = -1;
   record->SetUDF(this);
   m_byName[record->m_strName.str()] = record;
   m_foldedNames.Add(record->m_strName, record->m_nID);
 }
 
 void CUserRecDB::Unindex(CUDFRecord* record) {
+  m_nNamesDistinct = -1;
   auto named = m_byName.find(record->m_strName.str());
   if (named != m_byName.end() && named->second == record) m_byName.erase(named);
   m_foldedNames.Remove(record->m_strName, record->m_nID);
@@ -225,6 +227,7 @@ IQorAbstractRecord* CUserRecDB::GetRecord(unsigned int index) {
 }
 
 void CUserRecDB::Clear() {
+  m_nNamesDistinct = -1;
   m_byName.clear();
   m_foldedNames.Clear();
   m_records.clear();
@@ -234,12 +237,54 @@ void CUserRecDB::Clear() {
 bool CUserRecDB::CopyRecords(const CUserRecDB& source) {
   if (&source == this) return true;  // clearing first would lose the very records to copy
   Clear();
+  if (source.IndexesHoldEveryRecordOnce()) {
+    CopyIndexed(source);
+    return true;
+  }
   for (const auto& entry : source.m_records) {
     auto copy = std::make_unique<CUDFRecord>(*entry.second);
     if (!AddRecord(copy.get(), 1)) return false;
     copy.release();
   }
   return true;
+}
+
+// True when the indexes hold every record under its own ID and name and no two
+// names are equal without regard to case: then adding a copy of each record in
+// turn, checked, would refuse none, and the indexes can be copied instead of being
+// rebuilt one record at a time. Whether the names are distinct is kept until the
+// indexes change, so that a design copied again and again (the default template)
+// is looked through once; the names themselves are compared with the index at each
+// copy, since a record's name can be changed without the design knowing.
+bool CUserRecDB::IndexesHoldEveryRecordOnce() const {
+  if (m_byName.size() != m_records.size()) return false;
+  for (const auto& entry : m_records) {
+    if (entry.first != entry.second->m_nID) return false;
+  }
+  for (const auto& named : m_byName) {
+    if (named.second->m_strName.str() != named.first) return false;
+  }
+  if (m_nNamesDistinct < 0) {
+    m_nNamesDistinct = 1;
+    for (const auto& entry : m_records) {
+      if (m_foldedNames.HasOther(entry.second->m_strName, &entry.first)) m_nNamesDistinct = 0;
+    }
+  }
+  return m_nNamesDistinct == 1;
+}
+
+// The records copied in ID order (so each goes to the end of the map), the indexes
+// copied whole: the names and IDs are the same, only the records are new.
+void CUserRecDB::CopyIndexed(const CUserRecDB& source) {
+  for (const auto& entry : source.m_records) {
+    auto copy = std::make_unique<CUDFRecord>(*entry.second);
+    copy->SetUDF(this);
+    m_records.emplace_hint(m_records.end(), entry.first, std::move(copy));
+  }
+  m_byName = source.m_byName;
+  for (auto& named : m_byName) named.second = m_records.find(named.second->m_nID)->second.get();
+  m_foldedNames = source.m_foldedNames;
+  m_nNamesDistinct = 1;
 }
 
 void CUserRecDB::ResetReadOnlyFlags() {

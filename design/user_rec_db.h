@@ -227,6 +227,8 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   int WriteMirror(int id, int value);
   void Index(CUDFRecord* record);
   void Unindex(CUDFRecord* record);
+  bool IndexesHoldEveryRecordOnce() const;
+  void CopyIndexed(const CUserRecDB& source);
   std::unique_ptr<CUDFRecord> Remove(uint32_t id);
   // Clear, then a copy of the default template's records (when there is one).
   void StartFromTemplate();
@@ -252,6 +254,9 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // m_records and rebuilt on the next call, so that a walk by position stays linear.
   std::vector<CUDFRecord*> m_byPosition;
   CNameIndex<uint32_t> m_foldedNames;
+  // Whether no two names are equal without regard to case: 1 or 0, -1 when not
+  // known since the indexes last changed.
+  mutable int m_nNamesDistinct = -1;
   EInvtType m_eINVType = eInvtUniversal;
   EOptimType m_eOptType = eOptimNone;
   EFamilyType m_eFamily = eFamilyJaxKQ130;
