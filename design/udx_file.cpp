@@ -68,15 +68,19 @@ int CUserRecDB::ReadUDX(CXmlArchive& ar) {
 }
 
 // Reads as ReadUDX does, but merges each variable as the parser passes its element.
-// A document that turns out malformed further on is no design at all: the read
-// then starts again from the template, so that it merges nothing, as a read of the
-// whole document would.
+// A document that turns out malformed further on is no design at all: a read that
+// merged variables before then starts again from the template, so that it merges
+// nothing, as a read of the whole document would.
 int CUserRecDB::ReadUDXFile(CFile& file) {
   ClearLastError();
-  UdxEventReader reader([this](const CUDFRecord& record) { return LoadRecord(record); });
+  bool merged = false;
+  UdxEventReader reader([this, &merged](const CUDFRecord& record) {
+    merged = true;
+    return LoadRecord(record);
+  });
   XmlEventParser parser;
   if (!parser.Parse(file, reader)) {
-    StartFromTemplate();
+    if (merged) StartFromTemplate();
     return SetLastError(80, XmlLoadFailureText(parser.ErrorMessage()).c_str());
   }
   reader.HeaderLine(m_strHeader);

@@ -170,7 +170,8 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // The text reader skips the lines whose ID columns (0 to 2) hold no number: a
   // line that is not a variable is no data. How many the last read skipped; when
   // there were any, a successful read leaves the note "Skipped N lines that are
-  // not design variables." with code 0 as its last error.
+  // not design variables." ("Skipped 1 line that is not a design variable.") with
+  // code 0 as its last error.
   int GetSkippedLineCount() const { return m_nSkippedLines; }
   virtual int ReadUDF(CArchive& ar);
   // Writes the selections in the file's numbering, without storing them.
