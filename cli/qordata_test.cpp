@@ -628,6 +628,24 @@ TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
   }
 }
 
+// The library tells a binary design archive by its bytes: any name reads.
+TEST_F(QordataTest, BinaryDesignIsKnownByItsBytes) {
+  const std::string qdb = dir.File("supply.qdb"), other = dir.File("supply.UDF");
+  CUserRecDB design;
+  ASSERT_TRUE(design.CopyRecords(*GetUdfDB()));
+  ASSERT_EQ(1, design.SetValue("VO", 7.5, 1));
+  ASSERT_EQ(1, design.Write(dir.File("in.UDF").c_str()));
+  ASSERT_EQ(0, Qordata({"design", "convert", dir.File("in.UDF"), qdb}).status);
+  std::filesystem::rename(qdb, other);
+  const nlohmann::json shown = nlohmann::json::parse(Qordata({"design", "show", other, "--format", "json"}).out);
+  EXPECT_EQ("binary design archive", shown["form"]);
+  bool found = false;
+  for (const nlohmann::json& variable : shown["variables"]) {
+    if (variable["Name"] == "VO") found = variable["Value"] == "7.50";
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {
   dir.Write("junk.qdb", "no archive here");
   dir.Write("junk.UDF", "\"Not a design\"\r\n");
