@@ -613,7 +613,10 @@ TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
   ASSERT_EQ(1, result.Read(back.c_str()));
   EXPECT_DOUBLE_EQ(12.5, result.GetValue("VO"));
   EXPECT_EQ(1, result.GetUserSet(result.Find("VO")->m_nID));
-  for (int id = 1; id <= 180; ++id) EXPECT_EQ(design.GetValue(id), result.GetValue(id)) << id;
+  // Writing leaves the design as it was; what the first file holds must come back.
+  CUserRecDB written;
+  ASSERT_EQ(1, written.Read(udf.c_str()));
+  for (int id = 1; id <= 180; ++id) EXPECT_EQ(written.GetValue(id), result.GetValue(id)) << id;
 
   for (const std::string& file : {udf, udx, qdb}) {
     const nlohmann::json shown = nlohmann::json::parse(Qordata({"design", "show", file, "--format", "json"}).out);
