@@ -43,6 +43,7 @@
 #include "components/opl_table.h"
 #include "components/db_kinds.h"
 
+#include "design/design_form.h"
 #include "design/udf_record.h"
 #include "design/user_rec_db.h"
 

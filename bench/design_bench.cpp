@@ -29,10 +29,10 @@ void WriteBinaryDesign(CUserRecDB& design, const std::string& path) {
   file.Close();
 }
 
-void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
+// As the tool reads one: the file opened once and handed to the library.
+bool ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
   CFile file(path.c_str(), CFile::modeRead);
-  CArchive ar(&file, CArchive::load);
-  design.BinarySerialize(ar);
+  return design.ReadForm(file, EDesignForm::kBinary) == 1;
 }
 
 // The default design, as a host gets it: the template the start-up load reads.
@@ -74,7 +74,10 @@ void BM_ReadBinary(benchmark::State& state) {
   const std::string& path = Files().binary;
   for (auto _ : state) {
     CUserRecDB design;
-    ReadBinaryDesign(design, path);
+    if (!ReadBinaryDesign(design, path)) {
+      state.SkipWithError("ReadForm failed");
+      break;
+    }
   }
   SetFileCounter(state, path);
 }
@@ -97,6 +100,19 @@ void BM_WriteBinary(benchmark::State& state) {
   const std::string path = Files().folder.File("written.bin");
   for (auto _ : state) WriteBinaryDesign(design, path);
   SetFileCounter(state, path);
+}
+
+// What every text or XML read starts with: a copy of the default template.
+void BM_CopyTemplate(benchmark::State& state) {
+  CUserRecDB source;
+  MakeDefault(source);
+  for (auto _ : state) {
+    CUserRecDB design;
+    if (!design.CopyRecords(source)) {
+      state.SkipWithError("CopyRecords failed");
+      break;
+    }
+  }
 }
 
 void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
@@ -130,6 +146,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("design/read/udx", BM_ReadText, files.udx);
   benchmark::RegisterBenchmark("design/read/binary", BM_ReadBinary);
   benchmark::RegisterBenchmark("design/read/expat_bare", BM_BareExpat);
+  benchmark::RegisterBenchmark("design/copy/template", BM_CopyTemplate);
   benchmark::RegisterBenchmark("design/write/udf", BM_Write, files.folder.File("written.UDF"));
   benchmark::RegisterBenchmark("design/write/udx", BM_Write, files.folder.File("written.udx"));
   benchmark::RegisterBenchmark("design/write/binary", BM_WriteBinary);

@@ -140,12 +140,18 @@ def loads(t):
             t.ratio(f"  {form} time 100k / 10k", big, small, goal, note)
 
 
+# A read's goal against the bare parse: the XML read does the parse itself, the
+# other two forms must cost about what the parse alone costs.
+DESIGN_READ_GOALS = {"udx": 2, "udf": 1.2, "binary": 1.2}
+
+
 def design(t):
     t.section("Design files: time / bare expat parse of the .udx bytes")
     for op in ("read", "write"):
         for form in ("udf", "udx", "binary"):
-            goal = at_most(2) if (op, form) == ("read", "udx") else None
+            goal = at_most(DESIGN_READ_GOALS[form]) if op == "read" else None
             t.ratio(f"  {op} {form}", f"design/{op}/{form}", "design/read/expat_bare", goal)
+    t.ratio("  copy of the template", "design/copy/template", "design/read/expat_bare")
     t.ratio("  read udf / read udx", "design/read/udf", "design/read/udx", below(1))
 
 

@@ -122,13 +122,14 @@ void RequireFileNotVariable(const std::string& name) {
 int Show(ShowOptions options) {
   CUserRecDB design;
   std::unique_ptr<InputFile> file;
+  DesignForm form = DesignForm::kUserData;
   if (options.fromTemplate && !options.file.empty()) options.variables.insert(options.variables.begin(), options.file);
   if (options.fromTemplate || options.file.empty()) {
     LoadTemplate(design);
   } else {
     RequireFileNotVariable(options.file);
     file = std::make_unique<InputFile>(options.file, DesignCopyName);
-    LoadDesign(design, *file);
+    form = LoadDesign(design, *file);
   }
   const std::string designName = file ? file->Name() : "(default template)";
   if (options.si) design.SetSIUnits(1);
@@ -139,7 +140,7 @@ int Show(ShowOptions options) {
   CQorCLocale cLocale;
   Json document;
   document["file"] = file ? Json(file->Name()) : Json();
-  document["form"] = file ? DesignFormName(FormOfName(file->Path())) : "default template";
+  document["form"] = file ? DesignFormName(form) : "default template";
   document["units"] = si ? "SI" : "US";
   WriteTable(std::cout, VariableTable(variables, si, format == OutputFormat::kJson), format, document, "variables");
   return kExitSuccess;
@@ -180,9 +181,9 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   CLI::App* design = app.add_subcommand("design", "show, convert and diff designs, and walk one through the databases");
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
-      "archive, any other name (usually .UDF) the text user data file; '-' reads standard input, whose form is "
-      "told by its content. The text and XML forms are read on top of the default template, as the application "
-      "reads them.");
+      "archive, any other name (usually .UDF) the text user data file; a binary design archive is also known "
+      "by its content whatever its name, and '-' reads standard input, whose form is told by its content. The "
+      "text and XML forms are read on top of the default template, as the application reads them.");
 
   auto show = std::make_shared<ShowOptions>();
   CLI::App* command = design->add_subcommand(

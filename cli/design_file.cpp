@@ -1,5 +1,6 @@
 #include "cli/design_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "cli/input_file.h"
 #include "cli/messages.h"
 #include "cli/output_file.h"
+#include "design/design_form.h"
 #include "design/user_rec_db.h"
 #include "module/startup_load.h"
 #include "platform/archive.h"
@@ -131,16 +133,20 @@ void LoadTemplate(CUserRecDB& design) {
   if (!design.ReadPSSDT()) throw InputError("(default template)", "cannot be loaded (" + DesignError(design) + ")");
 }
 
-void LoadDesign(CUserRecDB& design, const InputFile& file) {
-  const DesignForm form = FormOfName(file.Path());
+DesignForm LoadDesign(CUserRecDB& design, const InputFile& file) {
+  const std::string& bytes = file.Read();
+  // A binary design archive is known by its first bytes whatever its name.
+  const bool archive = DesignFormOf(file.Path().c_str(), bytes.data(), std::min(bytes.size(), kDesignFormHead)) ==
+                       EDesignForm::kBinary;
+  const DesignForm form = archive ? DesignForm::kBinary : FormOfName(file.Path());
   Detail("reading " + file.Name() + " as a " + DesignFormName(form));
-  if (file.Read().empty()) {
+  if (bytes.empty()) {
     throw InputError(file.Name(), std::string("is empty: not ") + (form == DesignForm::kXml ? "an " : "a ") +
                                       DesignFormName(form));
   }
   if (form == DesignForm::kBinary) {
     ReadBinaryDesign(design, file);
-    return;
+    return form;
   }
   // The text and XML readers start from the default template.
   if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
@@ -149,6 +155,7 @@ void LoadDesign(CUserRecDB& design, const InputFile& file) {
                                       ")");
   }
   if (form == DesignForm::kUserData) RequireVariableLines(file);
+  return form;
 }
 
 void WriteDesign(CUserRecDB& design, DesignForm form, const std::string& target) {

@@ -33,11 +33,12 @@ std::string DesignCopyName(const std::string& baseName, const std::string& bytes
 // Reads the default template into `design`; InputError when it cannot.
 void LoadTemplate(CUserRecDB& design);
 
-// Reads a design file in the form its name gives. InputError naming the file
-// when it is empty, is no design of that form, or (a user data file) holds a
-// line that is no variable line, which the reader would take as a variable
-// numbered 0.
-void LoadDesign(CUserRecDB& design, const InputFile& file);
+// Reads a design file in the form its name gives, or as a binary design archive
+// when its first bytes show one whatever its name; returns the form read.
+// InputError naming the file when it is empty, is no design of that form, or (a
+// user data file) holds a line that is no variable line, which the reader would
+// take as a variable numbered 0.
+DesignForm LoadDesign(CUserRecDB& design, const InputFile& file);
 
 // Writes `design` in `form` to `target` (WriteOutput: "-" is standard output);
 // InputError naming the target when it cannot be written.

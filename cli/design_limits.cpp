@@ -31,9 +31,9 @@ Table LimitsOf(COPLTable& table, CUserRecDB& design, const CPilRecord& interval)
   return limits;
 }
 
-std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, double power,
+std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, DesignForm form, double power,
                              const CPilRecord* interval, double lower, double upper) {
-  std::vector<Fact> facts = DesignFileFacts(file);
+  std::vector<Fact> facts = DesignFileFacts(file, form);
   facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
   facts.push_back(NamedValueFact("optimization", GetOptimString(design.GetOptType()), design.GetOptType()));
   facts.push_back({"output power", Watts(power), "power", power});
@@ -54,7 +54,7 @@ std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, double
 
 int ShowDesignLimits(const DesignLimitsOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, InputFile(options.file));
+  const DesignForm form = LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings = LoadDatabases(options.folder).messages;
   COPLTable* table = GetOPLDB();
   if (table == nullptr) throw InputError("(limits table)", "the module holds none");
@@ -80,7 +80,7 @@ int ShowDesignLimits(const DesignLimitsOptions& options) {
                        "; the table has no limits for this design");
   }
   PrintWarnings(warnings);
-  WriteReport(std::cout, LimitFacts(design, options.file, power, interval, lower, upper), limits,
+  WriteReport(std::cout, LimitFacts(design, options.file, form, power, interval, lower, upper), limits,
               ParseOutputFormat(options.format), "limits", warnings);
   return interval != nullptr ? kExitSuccess : kExitFound;
 }

@@ -41,9 +41,9 @@ Fact NamedValueFact(const char* label, const CString& name, int value) {
   return {label, NamedValue(name, value), label, named};
 }
 
-std::vector<Fact> DesignFileFacts(const std::string& file) {
-  const char* form = DesignFormName(FormOfName(file));
-  return {{"design", file + " (" + form + ")", "file", file}, {"", "", "form", form}};
+std::vector<Fact> DesignFileFacts(const std::string& file, DesignForm form) {
+  const char* name = DesignFormName(form);
+  return {{"design", file + " (" + name + ")", "file", file}, {"", "", "form", name}};
 }
 
 void WriteReport(std::ostream& out, const std::vector<Fact>& facts, const Table& table, OutputFormat format,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/design_file.h"
 #include "cli/output.h"
 #include "framework/enumerations.h"
 #include "platform/cstring.h"
@@ -78,9 +79,9 @@ std::string OptimText(EOptimType optim);
 // {"value": 14, "name": "JAXKQ 130 kHz"} under the label for JSON.
 Fact NamedValueFact(const char* label, const CString& name, int value);
 
-// The design file and its form: "design: FILE (form)" for reading, "file" and
-// "form" for JSON.
-std::vector<Fact> DesignFileFacts(const std::string& file);
+// The design file and the form it was read in: "design: FILE (form)" for
+// reading, "file" and "form" for JSON.
+std::vector<Fact> DesignFileFacts(const std::string& file, DesignForm form);
 
 // The facts as aligned "label: text" lines and then the table (when it has
 // rows); CSV is the table alone; JSON is one document with the facts under their

@@ -72,7 +72,7 @@ void WarnOfOtherFamily(const CQorCompRec& device, CUserRecDB& design, std::vecto
 
 int SelectDesignComponents(const DesignSelectOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, InputFile(options.file));
+  const DesignForm form = LoadDesign(design, InputFile(options.file));
   const LoadedDatabases databases = LoadDatabases(options.folder);
   std::vector<std::string> warnings = databases.messages;
   CQorCompRec* device = options.pickDevice ? FindDevice(databases, options.device) : nullptr;
@@ -87,7 +87,7 @@ int SelectDesignComponents(const DesignSelectOptions& options) {
   const Table changes = ChangesSince(before, design);
   WriteDesign(design, FormOfName(options.out), options.out);
 
-  std::vector<Fact> facts = DesignFileFacts(options.file);
+  std::vector<Fact> facts = DesignFileFacts(options.file, form);
   if (device != nullptr) {
     facts.push_back({"device", std::to_string(device->m_nID) + " " + device->m_strName.str(), "device", device->m_nID});
   }

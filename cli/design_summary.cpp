@@ -89,8 +89,8 @@ Fact Component(const char* label, int id, const CString& name) {
   return {label, std::to_string(id) + " " + name.str(), label, value};
 }
 
-std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file) {
-  std::vector<Fact> facts = DesignFileFacts(file);
+std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file, DesignForm form) {
+  std::vector<Fact> facts = DesignFileFacts(file, form);
   facts.push_back(NamedValueFact("input", GetInvtString(design.GetINVType()), design.GetINVType()));
   facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
   facts.push_back(NamedValueFact("package", GetPackageString(design.GetPackage()), design.GetPackage()));
@@ -103,13 +103,13 @@ std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file) {
 
 int ShowDesignSummary(const DesignSummaryOptions& options) {
   CUserRecDB design;
-  LoadDesign(design, InputFile(options.file));
+  const DesignForm form = LoadDesign(design, InputFile(options.file));
   // Values are shown with a decimal point, whatever the user's locale.
   CQorLocale::SetCLocale();
   Table table{{"role", "variable", "value", "unit", "frozen", "description"}, {}};
   AddRows(table, "setting", kSettings, design);
   AddRows(table, "result", kResults, design);
-  std::vector<Fact> facts = SummaryFacts(design, options.file);
+  std::vector<Fact> facts = SummaryFacts(design, options.file, form);
   WriteReport(std::cout, facts, table, ParseOutputFormat(options.format), "variables", {});
   return kExitSuccess;
 }

@@ -436,7 +436,10 @@ TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
   ASSERT_EQ(1, result.Read(back.c_str()));
   EXPECT_DOUBLE_EQ(12.5, result.GetValue("VO"));
   EXPECT_EQ(1, result.GetUserSet(result.Find("VO")->m_nID));
-  for (int id = 1; id <= 180; ++id) EXPECT_EQ(design.GetValue(id), result.GetValue(id)) << id;
+  // Writing leaves the design as it was; what the first file holds must come back.
+  CUserRecDB written;
+  ASSERT_EQ(1, written.Read(udf.c_str()));
+  for (int id = 1; id <= 180; ++id) EXPECT_EQ(written.GetValue(id), result.GetValue(id)) << id;
 
   for (const std::string& file : {udf, udx, qdb}) {
     const nlohmann::json shown = nlohmann::json::parse(Qordata({"design", "show", file, "--format", "json"}).out);
@@ -450,6 +453,24 @@ TEST_F(QordataTest, DesignConvertsAcrossTheThreeForms) {
     }
     EXPECT_TRUE(found) << file;
   }
+}
+
+// The library tells a binary design archive by its bytes: any name reads.
+TEST_F(QordataTest, BinaryDesignIsKnownByItsBytes) {
+  const std::string qdb = dir.File("supply.qdb"), other = dir.File("supply.UDF");
+  CUserRecDB design;
+  ASSERT_TRUE(design.CopyRecords(*GetUdfDB()));
+  ASSERT_EQ(1, design.SetValue("VO", 7.5, 1));
+  ASSERT_EQ(1, design.Write(dir.File("in.UDF").c_str()));
+  ASSERT_EQ(0, Qordata({"design", "convert", dir.File("in.UDF"), qdb}).status);
+  std::filesystem::rename(qdb, other);
+  const nlohmann::json shown = nlohmann::json::parse(Qordata({"design", "show", other, "--format", "json"}).out);
+  EXPECT_EQ("binary design archive", shown["form"]);
+  bool found = false;
+  for (const nlohmann::json& variable : shown["variables"]) {
+    if (variable["Name"] == "VO") found = variable["Formatted"] == "7.50";
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {

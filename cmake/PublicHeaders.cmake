@@ -12,6 +12,7 @@ set(QORDATA_PUBLIC_HEADERS
   components/picture_db.h
   components/power_lim_db.h
   components/trf_db.h
+  design/design_form.h
   design/udf_record.h
   design/user_rec_db.h
   diagnostics/design_diags.h

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 
 namespace {
-enum { kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158, kJAXPACKAGE = 159 };
-
 int CachedSelection(const CUserRecDB& design, int id) { return TruncateToInt(design.GetValue(id)); }
 }  // namespace
 
@@ -34,7 +33,10 @@ void CUserRecDB::BinarySerialize(CArchive& ar) {
     scratch.BinarySerialize(ar);
     if (ar.BytesLeft() == before) break;
     if (replace) {
-      auto copy = std::make_unique<CUDFRecord>(scratch);
+      // The scratch record is taken, not copied; every field of it is read again for
+      // the next block, except the SI format, which a record numbered 0 keeps.
+      auto copy = std::make_unique<CUDFRecord>(std::move(scratch));
+      scratch.m_strFormatSI = copy->m_strFormatSI;
       if (AddRecord(copy.get(), 1)) copy.release();
     } else if (CUDFRecord* existing = Find(static_cast<int>(scratch.m_nID))) {
       // Through UpdateRecord so that both indexes follow a changed name; a name
@@ -46,10 +48,10 @@ void CUserRecDB::BinarySerialize(CArchive& ar) {
   ar >> si;
   m_bSIUnits = si;
 
-  m_eOptType = static_cast<EOptimType>(CachedSelection(*this, kOPTM));
-  m_ePackage = static_cast<EPackageType>(CachedSelection(*this, kJAXPACKAGE));
-  m_nJAXID = CachedSelection(*this, kJAXID);
-  m_nTransID = CachedSelection(*this, kTRANSID);
-  m_eCoreRegion = static_cast<ECoreRegionType>(CachedSelection(*this, kREGFLAG));
-  m_eFamily = static_cast<EFamilyType>(CachedSelection(*this, kJAXFAMILY));
+  m_eOptType = static_cast<EOptimType>(CachedSelection(*this, DesignVar::OPTM));
+  m_ePackage = static_cast<EPackageType>(CachedSelection(*this, DesignVar::JAXPackage));
+  m_nJAXID = CachedSelection(*this, DesignVar::JAXID);
+  m_nTransID = CachedSelection(*this, DesignVar::TRANSID);
+  m_eCoreRegion = static_cast<ECoreRegionType>(CachedSelection(*this, DesignVar::REGFLAG));
+  m_eFamily = static_cast<EFamilyType>(CachedSelection(*this, DesignVar::JAXFAMILY));
 }

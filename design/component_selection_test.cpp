@@ -179,8 +179,9 @@ TEST_F(ComponentSelectionTest, CustomCoresThroughWriteAndRead) {
   } cases[] = {{"cores.UDF", 0}, {"cores.udx", 1}};
   for (const Case& c : cases) {
     const std::string path = dir.File(c.name);
+    const CString slot = design.GetStrValue(242);
     ASSERT_EQ(1, design.Write(path.c_str())) << c.name;
-    EXPECT_STREQ("EE16", design.GetStrValue(242));
+    EXPECT_STREQ(slot, design.GetStrValue(242));  // the file carries the core, the variable stays
     CUserRecDB back;
     ASSERT_EQ(1, back.Read(path.c_str())) << c.name;
     ASSERT_EQ(c.cores, back.GetCustomTrfDB()->GetCount()) << c.name;

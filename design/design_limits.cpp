@@ -2,15 +2,12 @@
 // family, optimization type and total output power and ask the table by value,
 // so the table itself never needs to know what a design is.
 #include "components/opl_table.h"
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
-
-namespace {
-constexpr int kTotalOutputPower = 24;
-}  // namespace
 
 double COPLTable::GetOptLimitsByName(CUserRecDB* design, int varID, double power) const {
   if (design == nullptr) return 0.0;
-  if (power == -1.0) power = design->GetValue(kTotalOutputPower);
+  if (power == -1.0) power = design->GetValue(DesignVar::PO);
   return GetOptLimitsByID(design->GetFamily(), design->GetOptType(), varID, power);
 }
 
@@ -18,7 +15,7 @@ double COPLTable::Get4PointsScaleOptLimit(CUserRecDB*, int, int) const { return 
 
 int COPLTable::GetPowerInterval(CUserRecDB* design, double& lower, double& upper) {
   if (design == nullptr) return 0;
-  return GetPowerInterval(design->GetFamily(), design->GetOptType(), design->GetValue(kTotalOutputPower), lower,
+  return GetPowerInterval(design->GetFamily(), design->GetOptType(), design->GetValue(DesignVar::PO), lower,
                           upper);
 }
 

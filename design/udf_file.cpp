@@ -3,8 +3,12 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
+#include "design/written_values.h"
 #include "framework/accessors.h"
 #include "framework/formatting.h"
 #include "framework/fs_exist.h"
@@ -17,8 +21,10 @@
 
 namespace {
 const char kToken[] = "User Data File";
-constexpr uint32_t kLastWrittenID = 180;
-enum { kINVT = 31, kJAXID = 42, kTRANSID = 56, kOPTM = 150, kJAXFAMILY = 158, kJAXPACKAGE = 159 };
+using namespace DesignVar;
+
+// The text form carries the variables up to this one.
+constexpr uint32_t kLastWrittenID = ILIMITMAXE;
 
 int InvtFromFile(int v) {
   switch (v) {
@@ -77,6 +83,22 @@ CString Unquoted(CString line) {
 }
 
 CString ErrnoText(int osError) { return GetSystemErrorText(osError); }
+
+// True when the ID columns hold a number: digits, with blanks around them.
+bool HasVariableId(const CString& line) {
+  CString id = line.Left(3);
+  id.Trim();
+  if (id.IsEmpty()) return false;
+  for (const char c : id.str()) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+CString SkippedLinesNote(int count) {
+  return count == 1 ? CString("Skipped 1 line that is not a design variable.")
+                    : FormatString("Skipped %d lines that are not design variables.", count);
+}
 
 // Scans "%d.%d.%d" as the C library does and returns how many numbers were read;
 // each is held to the int range, where the library's scan would be undefined.
@@ -138,6 +160,7 @@ int CUserRecDB::ReadFileHeader(const char* path) {
 int CUserRecDB::ReadUDF(CArchive& ar) {
   CQorCLocale cLocale;
   InitHeader();
+  m_nSkippedLines = 0;
   CString line;
   if (!ar.ReadString(line)) return SetLastError(80, "");
   m_strHeader = Unquoted(line);
@@ -147,13 +170,18 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
   while (ar.ReadString(line)) {
     line = Unquoted(line);
     if (line.IsEmpty()) continue;
+    if (m_bEncrypted) DecryptString(line);
+    if (!HasVariableId(line)) {
+      ++m_nSkippedLines;
+      continue;
+    }
     CUDFRecord scratch;
-    if (!scratch.ParseLine(line, m_bEncrypted)) return SetLastError(75, "CUserRecDB::Read");
+    if (!scratch.ParseLine(line, 0)) return SetLastError(75, "CUserRecDB::Read");
     CheckAndCorrectOldRecord(scratch, revision);
     if (!LoadRecord(scratch)) return SetLastError(76, "CUserRecDB::Read");
-    supplied[0] |= scratch.m_nID == kINVT;
-    supplied[1] |= scratch.m_nID == kOPTM;
-    supplied[2] |= scratch.m_nID == kJAXFAMILY;
+    supplied[0] |= scratch.m_nID == INVT;
+    supplied[1] |= scratch.m_nID == OPTM;
+    supplied[2] |= scratch.m_nID == JAXFAMILY;
   }
   // Only values the file supplied are in the file numbering: those copied from the
   // template are internal already, and a variable missing altogether leaves the
@@ -163,48 +191,50 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
     const int value = TruncateToInt(GetValue(id));
     return fromFile ? convert(value) : value;
   };
-  const int newInvt = internal(kINVT, supplied[0], m_eINVType, InvtFromFile);
-  const int newOptim = internal(kOPTM, supplied[1], m_eOptType, OptimFromFile);
-  const int newFamily = internal(kJAXFAMILY, supplied[2], m_eFamily, FamilyFromFile);
+  const int newInvt = internal(INVT, supplied[0], m_eINVType, InvtFromFile);
+  const int newOptim = internal(OPTM, supplied[1], m_eOptType, OptimFromFile);
+  const int newFamily = internal(JAXFAMILY, supplied[2], m_eFamily, FamilyFromFile);
   // A change of numbering is not a new value: a frozen variable is converted too,
   // or it would keep a file number that means something else internally.
   SetFamily(static_cast<EFamilyType>(newFamily));
-  SetValue(kJAXFAMILY, newFamily, 1);
+  SetValue(JAXFAMILY, newFamily, 1);
   SetDefaultPackage();
-  SetValue(kJAXPACKAGE, m_ePackage, 0);
+  SetValue(JAXPackage, m_ePackage, 0);
   if (newInvt != m_eINVType) {
     m_eINVType = static_cast<EInvtType>(newInvt);
     SetDirty(1);
   }
-  SetValue(kINVT, newInvt, 1);
+  SetValue(INVT, newInvt, 1);
   SetOptType(static_cast<EOptimType>(newOptim));
-  SetValue(kOPTM, newOptim, 1);
+  SetValue(OPTM, newOptim, 1);
   CompactOutputs();
-  return ClearLastError();
+  return ReportSkippedLines();
+}
+
+int CUserRecDB::ReportSkippedLines() {
+  if (m_nSkippedLines == 0) return ClearLastError();
+  SetLastError(0, SkippedLinesNote(m_nSkippedLines));
+  return 1;
 }
 
 int CUserRecDB::WriteUDF30(CArchive& ar) {
+  CWrittenValues values(*this);
+  return WriteUDF30(ar, values);
+}
+
+int CUserRecDB::WriteUDF30(CArchive& ar, CWrittenValues& values) {
   CQorCLocale cLocale;
   ar.WriteString("\"" + GetHeaderString("3.0.0") + "\"\r\n");
-  // The numbering is changed in frozen variables too (see ReadUDF).
-  SetValue(kINVT, InvtToFile(m_eINVType), 1);
-  SetValue(kOPTM, OptimToFile(m_eOptType), 1);
-  SetValue(kJAXFAMILY, FamilyToFile(m_eFamily), 1);
-  SetValue(kJAXID, m_nJAXID, 0);
-  SetValue(kTRANSID, m_nTransID, 0);
-  // The design goes back to the internal numbering whatever happens to the write.
-  struct Restore {
-    CUserRecDB& design;
-    ~Restore() {
-      design.SetValue(kINVT, design.m_eINVType, 1);
-      design.SetValue(kOPTM, design.m_eOptType, 1);
-      design.SetValue(kJAXFAMILY, design.m_eFamily, 1);
-    }
-  } restore{*this};
+  // The file numbering goes into frozen variables too (see ReadUDF).
+  values.SetValue(INVT, InvtToFile(m_eINVType), 1);
+  values.SetValue(OPTM, OptimToFile(m_eOptType), 1);
+  values.SetValue(JAXFAMILY, FamilyToFile(m_eFamily), 1);
+  values.SetValue(JAXID, m_nJAXID, 0);
+  values.SetValue(TRANSID, m_nTransID, 0);
   for (const auto& entry : m_records) {
     if (entry.first > kLastWrittenID) break;
     CString text;
-    if (entry.second->MakeLine(text, m_bEncrypted)) ar.WriteString("\"" + text + "\"\r\n");
+    if (values.Written(*entry.second).MakeLine(text, m_bEncrypted)) ar.WriteString("\"" + text + "\"\r\n");
   }
   return 1;
 }
@@ -228,53 +258,77 @@ int CUserRecDB::Read(const char* path) {
   CFile file;
   CFileException error(0, path);
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) return SetLastError(80, error);
-  Clear();
-  CUserRecDB* templateDesign = GetUdfDB();
-  if (templateDesign != nullptr && templateDesign != this) CopyRecords(*templateDesign);
-  try {
-    if (!ReadFromFile(path, file)) return 0;
-    if (!CheckRecords()) return 0;
-  } catch (CQorException& e) {
-    return SetLastError(80, e);
-  } catch (CException& e) {
-    return SetLastError(80, e);
-  }
-  return ClearLastError();
+  return ReadForm(file, DesignFormOfName(path));
 }
 
 int CUserRecDB::Write(const char* path) {
   CAtomicFile target;
   CFileException error(0, path);
   if (!target.Open(path, &error)) return SetLastError(71, error);
-  ClearLastError();
-  SaveCustomTransDB();
-  int result = 0;
-  try {
-    result = WriteToFile(path, target.File());
-  } catch (CException& e) {
-    return SetLastError(71, e);
-  }
-  if (!result) return 0;
+  if (!WriteForm(target.File(), DesignFormOfName(path))) return 0;
   if (!target.Commit(&error)) return SetLastError(71, error);
   SetDirty(0);  // what the user sees is now what the file holds
   return 1;
 }
 
-int CUserRecDB::ReadFromFile(const char* path, CFile& file) {
-  if (FilenameHasExtension(path, ".udx")) {
-    file.Close();
-    return ReadUDXFile(path);
-  }
-  CArchive ar(&file, CArchive::load, 4096);
-  if (!ReadUDF(ar)) return 0;
-  m_eTopology = eFlyback;
-  return 1;
+void CUserRecDB::StartFromTemplate() {
+  Clear();
+  CUserRecDB* templateDesign = GetUdfDB();
+  if (templateDesign != nullptr && templateDesign != this) CopyRecords(*templateDesign);
 }
 
-int CUserRecDB::WriteToFile(const char* path, CFile& file) {
-  if (FilenameHasExtension(path, ".udx")) return WriteUDXFile(file);
-  CArchive ar(&file, CArchive::store, 4096);
-  int result = WriteUDF30(ar);
-  ar.Flush();
-  return result;
+int CUserRecDB::ReadForm(CFile& file, EDesignForm form) {
+  m_nSkippedLines = 0;
+  try {
+    return form == EDesignForm::kBinary ? ReadBinary(file) : ReadText(file, form);
+  } catch (CQorException& e) {
+    return SetLastError(80, e);
+  } catch (CException& e) {
+    return SetLastError(80, e);
+  }
+}
+
+int CUserRecDB::ReadText(CFile& file, EDesignForm form) {
+  StartFromTemplate();
+  if (form == EDesignForm::kXml) {
+    if (!ReadUDXFile(file)) return 0;
+  } else {
+    CArchive ar(&file, CArchive::load, 4096);
+    if (!ReadUDF(ar)) return 0;
+    m_eTopology = eFlyback;
+  }
+  if (!CheckRecords()) return 0;
+  return ReportSkippedLines();
+}
+
+// The archive reads field by field; from memory that costs nothing, from a file a
+// call into the C library each time. So the bytes are read in one go first.
+int CUserRecDB::ReadBinary(CFile& file) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(file.GetBytesLeft()));
+  bytes.resize(file.Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+  CMemFile memory(std::move(bytes));
+  CArchive ar(&memory, CArchive::load);
+  BinarySerialize(ar);
+  return ClearLastError();
+}
+
+int CUserRecDB::WriteForm(CFile& file, EDesignForm form) {
+  ClearLastError();
+  try {
+    if (form == EDesignForm::kBinary) {
+      CArchive ar(&file, CArchive::store);
+      BinarySerialize(ar);
+      ar.Flush();
+      return 1;
+    }
+    CWrittenValues values(*this);
+    WriteCustomCores(values);
+    if (form == EDesignForm::kXml) return WriteUDXFile(file, values);
+    CArchive ar(&file, CArchive::store, 4096);
+    const int result = WriteUDF30(ar, values);
+    ar.Flush();
+    return result;
+  } catch (CException& e) {
+    return SetLastError(71, e);
+  }
 }

@@ -332,9 +332,6 @@ TEST_F(UdfFileTest, ReadFailures) {
       {"empty file", "", 80, ""},
       {"other kind of file", Quoted("Trans. Param's 4.0.0  12/25/01 23:59:59") + Quoted(TemplateLine(5)), 1, ""},
       {"version without date", Quoted("User Data File 3.0.0") + Quoted(TemplateLine(5)), 1, ""},
-      {"record line opening with a NUL byte",
-       Header("3.0.0") + Quoted(WithValue(TemplateLine(5), "9")) + std::string("\0junk\r\n", 7), 75,
-       "CUserRecDB::Read"},
   };
   for (const Case& c : cases) {
     CUserRecDB d;
@@ -344,9 +341,6 @@ TEST_F(UdfFileTest, ReadFailures) {
     EXPECT_EQ(c.code, code) << c.what;
     EXPECT_EQ(287, d.GetRecCount()) << c.what;
   }
-  CUserRecDB partial;
-  ReadText(partial, cases[3].content);
-  EXPECT_EQ(9, partial.GetValue(5));
 
   CUserRecDB kept;
   ASSERT_EQ(1, kept.ReadPSSDT());
@@ -389,6 +383,38 @@ TEST_F(UdfFileTest, WriteFailureKeepsThePreviousFile) {
   EXPECT_EQ(0, d.Write(dir.File("no/such/folder.UDF").c_str()));
   EXPECT_EQ(71, d.GetLastError());
   EXPECT_EQ(2u, FolderEntries(dir).size());
+}
+
+}  // namespace
+
+namespace {
+
+// A line whose ID columns hold no number is no variable: skipped, counted and
+// noted, never merged as a variable 0. A well-formed ID the template lacks still
+// adds its variable.
+TEST_F(UdfFileTest, LinesThatAreNotVariablesAreSkippedAndCounted) {
+  std::string unknown = TemplateLine(1);
+  unknown.replace(0, 13, "300EXTRA     ");
+  const std::string file = Header("3.0.0") + Quoted("hello world garbage") + Quoted(WithValue(TemplateLine(1), "90")) +
+                           Quoted("12x" + TemplateLine(2).substr(3)) + Quoted("   ") + Quoted(unknown) +
+                           Quoted(" 7 " + TemplateLine(7).substr(3)) + std::string("\0junk\r\n", 7);
+  CUserRecDB d;
+  ASSERT_EQ(1, ReadText(d, file));
+  EXPECT_EQ(4, d.GetSkippedLineCount());
+  int code = -1;
+  EXPECT_EQ("Skipped 4 lines that are not design variables.", d.GetLastError(code).str());
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(nullptr, d.Find(0));
+  EXPECT_EQ(90, d.GetValue(1));
+  EXPECT_EQ(265, d.GetValue(2));  // "12x" is no ID 12 either
+  ASSERT_NE(nullptr, d.Find(300));
+  EXPECT_EQ(288, d.GetRecCount());
+
+  ASSERT_EQ(1, ReadText(d, Header("3.0.0") + Quoted("garbage")));
+  EXPECT_EQ("Skipped 1 line that is not a design variable.", d.GetLastError(code).str());
+  ASSERT_EQ(1, ReadText(d, Header("3.0.0")));
+  EXPECT_EQ(0, d.GetSkippedLineCount());
+  EXPECT_EQ("", d.GetLastError(code).str());
 }
 
 }  // namespace

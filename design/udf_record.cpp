@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
 #include "framework/archive_version.h"
@@ -86,6 +88,11 @@ CUDFRecord::CUDFRecord(const CUDFRecord& other) : IQorAbstractRecord(other), UDR
   m_bValid = other.m_bValid;
 }
 
+CUDFRecord::CUDFRecord(CUDFRecord&& other) : IQorAbstractRecord(other), UDRecordType(std::move(other)) {
+  m_pOwner = nullptr;
+  m_bValid = other.m_bValid;
+}
+
 CUDFRecord& CUDFRecord::operator=(const CUDFRecord& other) {
   CopyData(other);
   return *this;
@@ -104,19 +111,19 @@ void CUDFRecord::InitConversion() {
   switch (m_nID) {
     case 0:
       return;
-    case 76:
-    case 77:
-    case 85:
+    case DesignVar::BM:
+    case DesignVar::BP:
+    case DesignVar::BAC:
       m_pToSI = GaussToMilliTesla;
       m_pFromSI = MilliTeslaToGauss;
       m_strFormatSI = "%6.0f";
       return;
-    case 79:
+    case DesignVar::CMA:
       m_pToSI = m_pFromSI = CmilsPerAmpToAmpsPerMm2;
       m_strFormatSI = "%6.2f";
       return;
     default:
-      if (m_nID >= 101 && m_nID <= 107) {
+      if (m_nID >= DesignVar::AWG && m_nID <= DesignVar::AWGS6) {
         m_pToSI = AwgToMillimetres;
         m_pFromSI = MillimetresToAwg;
         m_strFormatSI = "%6.4f";
@@ -342,6 +349,6 @@ void CUDFRecord::BinarySerialize(CArchive& ar) {
   read.m_bIsOutput = isOutput;
   read.m_bAuxFlag = static_cast<int>(auxFlag);
   read.m_bUserSet = static_cast<int>(userSet);
-  UDRecordType::operator=(read);
+  UDRecordType::operator=(std::move(read));
   InitConversion();
 }

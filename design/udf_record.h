@@ -26,6 +26,11 @@ typedef double (*UDFConversion)(double);
 // The data of a design variable and its plain accessors.
 class QORDATA_API UDRecordType {
  public:
+  UDRecordType() = default;
+  UDRecordType(const UDRecordType&) = default;
+  UDRecordType(UDRecordType&&) = default;
+  UDRecordType& operator=(const UDRecordType&) = default;
+  UDRecordType& operator=(UDRecordType&&) = default;
   virtual ~UDRecordType() = default;
 
   virtual double GetValue() const { return m_dValue; }
@@ -88,8 +93,9 @@ class QORDATA_API CUDFRecord : public UDRecordType, public virtual IQorAbstractR
   // default design lacks (or no default design) gives a record with that ID and
   // the default constructor's content, for which IsValid() is false.
   explicit CUDFRecord(unsigned long id);
-  // Copies every field except the owner.
+  // Copies (or takes) every field except the owner.
   CUDFRecord(const CUDFRecord& other);
+  CUDFRecord(CUDFRecord&& other);
   CUDFRecord& operator=(const CUDFRecord& other);
   ~CUDFRecord() override = default;
   QOR_DECLARE_RUNTIME_CLASS(CUDFRecord)

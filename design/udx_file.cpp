@@ -2,32 +2,36 @@
 // root "XmlDocument". Only ID, name, type, value and the frozen flag travel; the
 // rest of each variable comes from the default design that Read copies first.
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "design/design_vars.h"
+#include "design/udx_event_reader.h"
 #include "design/user_rec_db.h"
+#include "design/written_values.h"
 #include "framework/last_error.h"
 #include "framework/locale_guard.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
-#include "platform/module.h"
 #include "xml/xml_archive.h"
 
 namespace {
 const char kRoot[] = "XmlDocument";
-enum { kINVT = 31, kJAXID = 42, kTRANSID = 56, kOPTM = 150, kJAXFAMILY = 158 };
 }  // namespace
 
 int CUserRecDB::WriteUDX(CXmlArchive& ar) {
+  CWrittenValues values(*this);
+  return WriteUDX(ar, values);
+}
+
+int CUserRecDB::WriteUDX(CXmlArchive& ar, CWrittenValues& values) {
   CQorCLocale cLocale;
   // Not forced: a variable the user froze keeps its value, as everywhere else.
-  SetValue(kINVT, m_eINVType, 0);
-  SetValue(kOPTM, m_eOptType, 0);
-  SetValue(kJAXFAMILY, m_eFamily, 0);
-  SetValue(kJAXID, m_nJAXID, 0);
-  SetValue(kTRANSID, m_nTransID, 0);
+  values.SetValue(DesignVar::INVT, m_eINVType, 0);
+  values.SetValue(DesignVar::OPTM, m_eOptType, 0);
+  values.SetValue(DesignVar::JAXFAMILY, m_eFamily, 0);
+  values.SetValue(DesignVar::JAXID, m_nJAXID, 0);
+  values.SetValue(DesignVar::TRANSID, m_nTransID, 0);
 
   CString version;
   GetHeaderVersion(version);
@@ -37,7 +41,7 @@ int CUserRecDB::WriteUDX(CXmlArchive& ar) {
   ar.AddValue("Date", GetHeaderCurrentDate().c_str());
   ar.AddElementEnd();
 
-  for (const auto& entry : m_records) entry.second->Serialize(ar);
+  for (const auto& entry : m_records) values.Written(*entry.second).Serialize(ar);
   return 1;
 }
 
@@ -63,15 +67,29 @@ int CUserRecDB::ReadUDX(CXmlArchive& ar) {
   return ClearLastError();
 }
 
-int CUserRecDB::ReadUDXFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return SetLastError(80, GetSystemErrorText(errno));
-  CXmlArchive ar(in, kRoot);
-  ar.LoadXmlFile();
-  return ReadUDX(ar);
+// Reads as ReadUDX does, but merges each variable as the parser passes its element.
+// A document that turns out malformed further on is no design at all: a read that
+// merged variables before then starts again from the template, so that it merges
+// nothing, as a read of the whole document would.
+int CUserRecDB::ReadUDXFile(CFile& file) {
+  ClearLastError();
+  bool merged = false;
+  UdxEventReader reader([this, &merged](const CUDFRecord& record) {
+    merged = true;
+    return LoadRecord(record);
+  });
+  XmlEventParser parser;
+  if (!parser.Parse(file, reader)) {
+    if (merged) StartFromTemplate();
+    return SetLastError(80, XmlLoadFailureText(parser.ErrorMessage()).c_str());
+  }
+  reader.HeaderLine(m_strHeader);
+  CString failure;
+  const int code = reader.Result(failure);
+  return code != 0 ? SetLastError(code, failure) : ClearLastError();
 }
 
-int CUserRecDB::WriteUDXFile(CFile& file) {
+int CUserRecDB::WriteUDXFile(CFile& file, CWrittenValues& values) {
   // The archive writes to a stream, the save to the temporary file that Write
   // renames over the target only on success: the document is built in memory and
   // its bytes then go into that file, so a failed XML save keeps the old file too.
@@ -79,7 +97,7 @@ int CUserRecDB::WriteUDXFile(CFile& file) {
   int result = 0;
   try {
     CXmlArchive ar(out, kRoot);
-    result = WriteUDX(ar);
+    result = WriteUDX(ar, values);
     if (!ar.SaveXmlFile()) return SetLastError(71, "Couldn't write XML file");
   } catch (CQorException& e) {
     return SetLastError(71, e);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
 
@@ -97,7 +98,7 @@ void CUserRecDB::CheckAndCorrectOldRecord(CUDFRecord& r, double revision) {
   if (revision == 2.0 && NameIs(r, "JAXFAMILY")) {
     r.m_dDefault = 14;
     r.m_strDefaultText = FormatString("%2d", 14);
-    if (r.m_nID == 157) r.m_nID = 158;
+    if (r.m_nID == DesignVar::REGFLAG) r.m_nID = DesignVar::JAXFAMILY;
   }
   if (revision == 1.0 && NameIs(r, "OPTM")) {
     // A renumbering, not a new choice: a frozen method is moved along too, or the
@@ -105,7 +106,7 @@ void CUserRecDB::CheckAndCorrectOldRecord(CUDFRecord& r, double revision) {
     r.SetValue(r.m_dValue + 1, 1);
     r.m_strValueText = r.PrintWithFormat(r.m_strFormatUS, r.m_dValue);
   }
-  if (r.m_nID == 31 && r.m_dValue == 5) r.SetValue(11, 0);
+  if (r.m_nID == DesignVar::INVT && r.m_dValue == 5) r.SetValue(eInvtDcHigh, 0);
 }
 
 int CUserRecDB::CheckAndAddMissedRecords(double) {

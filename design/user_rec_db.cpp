@@ -3,19 +3,18 @@
 #include <cmath>
 
 #include "components/comp_db.h"
+#include "design/design_vars.h"
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
 
 namespace {
-// The ID of output 1 of each per-output family; output n is base + n.
-const int kOutputFamilies[] = {6,   12,  18,  34,  69,  88,  95,  102, 109, 116, 122,
-                               129, 135, 141, 181, 188, 194, 200, 206, 212, 218, 235};
+using namespace DesignVar;
 
-enum SelectionVariable { kVACMIN = 1, kVACMAX = 2, kFL = 3, kVO1 = 6, kIO1 = 12, kPO1 = 18, kINVT = 31,
-                         kJAXID = 42, kTRANSID = 56, kOPTM = 150, kREGFLAG = 157, kJAXFAMILY = 158,
-                         kJAXPACKAGE = 159, kTOPOLOGY = 230 };
-
+// The per-output families by the ID of their output-1 member; output n is base + n.
+const int kOutputFamilies[] = {VO1,    IO1,      PO1,    VD1,       NS1,   ODS1, DIAS1,   AWGS1,
+                               INSS1,  CMS1,     PIVS1,  ISP1,      ISRMS1, IRIPPLE1, IO1MIN,
+                               OUT_TYPE1, VSRC1, SRC1, VDTYPE1, VDFTYPE1, VDCTYPE1, WP1};
 }  // namespace
 
 CUserRecDB::CUserRecDB() {
@@ -128,12 +127,14 @@ int CUserRecDB::SetStrValue(int id, const char* text) {
 }
 
 void CUserRecDB::Index(CUDFRecord* record) {
+  m_nNamesDistinct = -1;
   record->SetUDF(this);
   m_byName[record->m_strName.str()] = record;
   m_foldedNames.Add(record->m_strName, record->m_nID);
 }
 
 void CUserRecDB::Unindex(CUDFRecord* record) {
+  m_nNamesDistinct = -1;
   auto named = m_byName.find(record->m_strName.str());
   if (named != m_byName.end() && named->second == record) m_byName.erase(named);
   m_foldedNames.Remove(record->m_strName, record->m_nID);
@@ -226,6 +227,7 @@ IQorAbstractRecord* CUserRecDB::GetRecord(unsigned int index) {
 }
 
 void CUserRecDB::Clear() {
+  m_nNamesDistinct = -1;
   m_byName.clear();
   m_foldedNames.Clear();
   m_records.clear();
@@ -235,6 +237,10 @@ void CUserRecDB::Clear() {
 bool CUserRecDB::CopyRecords(const CUserRecDB& source) {
   if (&source == this) return true;  // clearing first would lose the very records to copy
   Clear();
+  if (source.IndexesHoldEveryRecordOnce()) {
+    CopyIndexed(source);
+    return true;
+  }
   for (const auto& entry : source.m_records) {
     auto copy = std::make_unique<CUDFRecord>(*entry.second);
     if (!AddRecord(copy.get(), 1)) return false;
@@ -243,15 +249,53 @@ bool CUserRecDB::CopyRecords(const CUserRecDB& source) {
   return true;
 }
 
+// True when the indexes hold every record under its own ID and name and no two
+// names are equal without regard to case: then adding a copy of each record in
+// turn, checked, would refuse none, and the indexes can be copied instead of being
+// rebuilt one record at a time. Whether the names are distinct is kept until the
+// indexes change, so that a design copied again and again (the default template)
+// is looked through once; the names themselves are compared with the index at each
+// copy, since a record's name can be changed without the design knowing.
+bool CUserRecDB::IndexesHoldEveryRecordOnce() const {
+  if (m_byName.size() != m_records.size()) return false;
+  for (const auto& entry : m_records) {
+    if (entry.first != entry.second->m_nID) return false;
+  }
+  for (const auto& named : m_byName) {
+    if (named.second->m_strName.str() != named.first) return false;
+  }
+  if (m_nNamesDistinct < 0) {
+    m_nNamesDistinct = 1;
+    for (const auto& entry : m_records) {
+      if (m_foldedNames.HasOther(entry.second->m_strName, &entry.first)) m_nNamesDistinct = 0;
+    }
+  }
+  return m_nNamesDistinct == 1;
+}
+
+// The records copied in ID order (so each goes to the end of the map), the indexes
+// copied whole: the names and IDs are the same, only the records are new.
+void CUserRecDB::CopyIndexed(const CUserRecDB& source) {
+  for (const auto& entry : source.m_records) {
+    auto copy = std::make_unique<CUDFRecord>(*entry.second);
+    copy->SetUDF(this);
+    m_records.emplace_hint(m_records.end(), entry.first, std::move(copy));
+  }
+  m_byName = source.m_byName;
+  for (auto& named : m_byName) named.second = m_records.find(named.second->m_nID)->second.get();
+  m_foldedNames = source.m_foldedNames;
+  m_nNamesDistinct = 1;
+}
+
 void CUserRecDB::ResetReadOnlyFlags() {
   for (auto& entry : m_records) {
-    if (entry.first != 81) entry.second->SetUserSet(0);
+    if (entry.first != M) entry.second->SetUserSet(0);
   }
 }
 
 bool CUserRecDB::IsOutputEnabled(int n) const {
   if (n < 0 || n >= NUM_OUTS) return false;
-  return GetValue(kPO1 + n) > 0 && GetValue(kVO1 + n) > 0 && GetValue(kIO1 + n) > 0;
+  return GetValue(PO1 + n) > 0 && GetValue(VO1 + n) > 0 && GetValue(IO1 + n) > 0;
 }
 
 int CUserRecDB::GetNumOuts() const {
@@ -294,13 +338,13 @@ int CUserRecDB::WriteMirror(int id, int value) {
 int CUserRecDB::SetINVType(EInvtType type) {
   if (type == m_eINVType) return 0;
   m_eINVType = type;
-  return WriteMirror(kINVT, type);
+  return WriteMirror(INVT, type);
 }
 
 int CUserRecDB::SetFamily(EFamilyType family) {
   if (family == m_eFamily) return 0;
   m_eFamily = family;
-  SetValue(kJAXFAMILY, static_cast<double>(family), 0);
+  SetValue(JAXFAMILY, static_cast<double>(family), 0);
   SetDefaultPackage();
   SetDefaultOptType();
   SetDirty(1);
@@ -310,13 +354,13 @@ int CUserRecDB::SetFamily(EFamilyType family) {
 int CUserRecDB::SetPackage(EPackageType package) {
   if (package == m_ePackage) return 0;
   m_ePackage = package;
-  return WriteMirror(kJAXPACKAGE, package);
+  return WriteMirror(JAXPackage, package);
 }
 
 int CUserRecDB::SetTopology(ETopology topology) {
   if (topology == m_eTopology) return 0;
   m_eTopology = topology;
-  SetValue(kTOPOLOGY, static_cast<double>(topology), 0);
+  SetValue(TOPOLOGY, static_cast<double>(topology), 0);
   SetDefaultFamily();
   SetDirty(1);
   return 1;
@@ -325,25 +369,25 @@ int CUserRecDB::SetTopology(ETopology topology) {
 int CUserRecDB::SetOptType(EOptimType type) {
   if (type == m_eOptType) return 0;
   m_eOptType = type;
-  return WriteMirror(kOPTM, type);
+  return WriteMirror(OPTM, type);
 }
 
 int CUserRecDB::SetJAXID(int id) {
   if (id == m_nJAXID) return 0;
   m_nJAXID = id;
-  return WriteMirror(kJAXID, id);
+  return WriteMirror(JAXID, id);
 }
 
 int CUserRecDB::SetTransID(int id) {
   if (id == m_nTransID) return 0;
   m_nTransID = id;
-  return WriteMirror(kTRANSID, id);
+  return WriteMirror(TRANSID, id);
 }
 
 int CUserRecDB::SetCoreRegion(ECoreRegionType region) {
   if (region == m_eCoreRegion) return 0;
   m_eCoreRegion = region;
-  return WriteMirror(kREGFLAG, region);
+  return WriteMirror(REGFLAG, region);
 }
 
 int CUserRecDB::SetDefaultFamily() { return m_eTopology == eFlyback ? SetFamily(eFamilyJaxKQ130) : 0; }
@@ -374,19 +418,22 @@ int CUserRecDB::GetJAXGID() const {
 
 bool CUserRecDB::CheckRecords() {
   const EInvtType byLimits =
-      GetInvtByLimits(TruncateToInt(GetValue(kFL)), TruncateToInt(GetValue(kVACMIN)), TruncateToInt(GetValue(kVACMAX)));
+      GetInvtByLimits(TruncateToInt(GetValue(FL)), TruncateToInt(GetValue(VACMIN)), TruncateToInt(GetValue(VACMAX)));
   if (byLimits != m_eINVType) {
     m_eINVType = byLimits;
-    WriteMirror(kINVT, byLimits);
+    WriteMirror(INVT, byLimits);
   }
-  m_eINVType = static_cast<EInvtType>(TruncateToInt(GetValue(kINVT)));
-  m_eOptType = static_cast<EOptimType>(TruncateToInt(GetValue(kOPTM)));
-  m_eFamily = static_cast<EFamilyType>(TruncateToInt(GetValue(kJAXFAMILY)));
-  m_nJAXID = TruncateToInt(GetValue(kJAXID));
-  m_nTransID = TruncateToInt(GetValue(kTRANSID));
-  m_eCoreRegion = static_cast<ECoreRegionType>(TruncateToInt(GetValue(kREGFLAG)));
-  m_ePackage = static_cast<EPackageType>(TruncateToInt(GetValue(kJAXPACKAGE)));
+  m_eINVType = static_cast<EInvtType>(TruncateToInt(GetValue(INVT)));
+  m_eOptType = static_cast<EOptimType>(TruncateToInt(GetValue(OPTM)));
+  m_eFamily = static_cast<EFamilyType>(TruncateToInt(GetValue(JAXFAMILY)));
+  m_nJAXID = TruncateToInt(GetValue(JAXID));
+  m_nTransID = TruncateToInt(GetValue(TRANSID));
+  m_eCoreRegion = static_cast<ECoreRegionType>(TruncateToInt(GetValue(REGFLAG)));
+  m_ePackage = static_cast<EPackageType>(TruncateToInt(GetValue(JAXPackage)));
   LoadCustomTransDB();
+  // The slots take the form a writer gives them (an unused slot empty), so that a
+  // design just read is what writing it would give back.
+  SaveCustomTransDB();
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "components/trf_db.h"
+#include "design/design_form.h"
 #include "design/udf_record.h"
 #include "framework/enumerations.h"
 #include "framework/name_index.h"
@@ -25,6 +26,7 @@
 class CArchive;
 class CFile;
 class CQorCompRec;
+class CWrittenValues;
 class CXmlArchive;
 
 QORDATA_TYPED_OVERLOADS_BEGIN
@@ -150,12 +152,29 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // first refused add.
   int CheckAndAddMissedRecords(double unused);
 
-  // The text user data file and the XML design file, chosen by extension. Write
-  // replaces the file only when the whole design was written, and then clears the
-  // dirty flag; on failure the previous file stays as it was.
+  // The text user data file and the XML design file, chosen by extension
+  // (DesignFormOfName). Read opens the file once and reads it as ReadForm does.
+  // Write replaces the file only when the whole design was written, and then
+  // clears the dirty flag; on failure the previous file stays as it was.
   int Read(const char* path) override;
   int Write(const char* path) override;
+  // Read and Write on a file already open (a memory file serves), in the form
+  // given. The text and XML forms are read on top of the default template (the
+  // records cleared and the template's copied first) and then checked as Read
+  // checks them; a binary archive loads by BinarySerialize's rules. Failures,
+  // exceptions included, are 0 with the error: code 80 reading, 71 writing.
+  // Writing leaves every record as it was: the selections and custom cores that
+  // the file carries in place of the variables' own values go into the file only.
+  int ReadForm(CFile& file, EDesignForm form);
+  int WriteForm(CFile& file, EDesignForm form);
+  // The text reader skips the lines whose ID columns (0 to 2) hold no number: a
+  // line that is not a variable is no data. How many the last read skipped; when
+  // there were any, a successful read leaves the note "Skipped N lines that are
+  // not design variables." ("Skipped 1 line that is not a design variable.") with
+  // code 0 as its last error.
+  int GetSkippedLineCount() const { return m_nSkippedLines; }
   virtual int ReadUDF(CArchive& ar);
+  // Writes the selections in the file's numbering, without storing them.
   int WriteUDF30(CArchive& ar);
   // Fills this design from the compiled-in template.
   int ReadPSSDT();
@@ -164,8 +183,9 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   int ReadHeader() override;
   int WriteHeader() override;
 
-  // The XML design file. WriteUDX writes the selections into their variables
-  // (internal numbering), a "Header" and every record in ID order; 1. ReadUDX
+  // The XML design file. WriteUDX writes a "Header" and every record in ID order,
+  // the selections in the internal numbering in place of their variables' values
+  // (the variables themselves stay as they are); 1. ReadUDX
   // (the template copied and the file loaded by the caller) takes the header
   // line from "Header" and merges every "Record" element as the text reader
   // merges lines; 0 with code 75 when a record cannot be merged. Missing
@@ -208,14 +228,22 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   int WriteMirror(int id, int value);
   void Index(CUDFRecord* record);
   void Unindex(CUDFRecord* record);
+  bool IndexesHoldEveryRecordOnce() const;
+  void CopyIndexed(const CUserRecDB& source);
   std::unique_ptr<CUDFRecord> Remove(uint32_t id);
-  void ConvertSelectionsFromFile();
-  // The format chosen by the file name, on a file already open.
-  int ReadFromFile(const char* path, CFile& file);
-  int WriteToFile(const char* path, CFile& file);
-  // The XML design file: read from the named file; written into `file`.
-  int ReadUDXFile(const char* path);
-  int WriteUDXFile(CFile& file);
+  // Clear, then a copy of the default template's records (when there is one).
+  void StartFromTemplate();
+  int ReadText(CFile& file, EDesignForm form);
+  // 1, leaving the note of the skipped lines (code 0) as the last error, or none.
+  int ReportSkippedLines();
+  int ReadBinary(CFile& file);
+  // The writers, with the values the file carries in place of the design's own.
+  int WriteUDF30(CArchive& ar, CWrittenValues& values);
+  int WriteUDX(CXmlArchive& ar, CWrittenValues& values);
+  void WriteCustomCores(CWrittenValues& values);
+  // The XML design file read from parser events; written into `file`.
+  int ReadUDXFile(CFile& file);
+  int WriteUDXFile(CFile& file, CWrittenValues& values);
   int WriteIDsMap();
 
   CTrfDB m_CustomTrfDB;
@@ -227,6 +255,9 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // m_records and rebuilt on the next call, so that a walk by position stays linear.
   std::vector<CUDFRecord*> m_byPosition;
   CNameIndex<uint32_t> m_foldedNames;
+  // Whether no two names are equal without regard to case: 1 or 0, -1 when not
+  // known since the indexes last changed.
+  mutable int m_nNamesDistinct = -1;
   EInvtType m_eINVType = eInvtUniversal;
   EOptimType m_eOptType = eOptimNone;
   EFamilyType m_eFamily = eFamilyJaxKQ130;
@@ -235,5 +266,6 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   int m_nJAXID = -1;
   int m_nTransID = -1;
   int m_bDirty = 0;
+  int m_nSkippedLines = 0;
 };
 QORDATA_TYPED_OVERLOADS_END

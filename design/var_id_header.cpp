@@ -1,5 +1,6 @@
 // The C header that gives every design variable a preprocessor name for its ID,
 // for the other programs of the product that address variables by name.
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/app_version.h"
 #include "platform/message_box.h"
@@ -10,6 +11,9 @@ const unsigned kHeaderNameString = 1;
 const char kCRLF[] = "\r\n";
 // Names shorter than this get a second tab, so that short IDs line up.
 const int kShortName = 4;
+
+// The macro that names a variable, from the table of variables.
+CString Macro(DesignVar::Id id) { return CString("QOR_") + DesignVar::NameOf(id); }
 }  // namespace
 
 int CUserRecDB::SaveIDsMap() { return SaveIDsMap(LoadResourceString); }
@@ -51,12 +55,12 @@ int CUserRecDB::WriteIDsMap() {
     if (!write("#define  QOR_" + name + gap + FormatString("%u", entry.first))) break;
   }
 
-  const CString outputs = CString(kCRLF) + kCRLF + "#define QOR_NUMOUTS\t6" + kCRLF + kCRLF +
-                          "#define QOR_VO_FIRST\tQOR_VO1" + kCRLF +
+  const CString outputs = CString(kCRLF) + kCRLF + FormatString("#define QOR_NUMOUTS\t%d", NUM_OUTS) + kCRLF + kCRLF +
+                          "#define QOR_VO_FIRST\t" + Macro(DesignVar::VO1) + kCRLF +
                           "#define QOR_VO_LAST\tQOR_VO_FIRST + QOR_NUMOUTS" + kCRLF +
-                          "#define QOR_IO_FIRST\tQOR_IO1" + kCRLF +
+                          "#define QOR_IO_FIRST\t" + Macro(DesignVar::IO1) + kCRLF +
                           "#define QOR_IO_LAST\tQOR_IO_FIRST + QOR_NUMOUTS" + kCRLF +
-                          "#define QOR_PO_FIRST\tQOR_PO1" + kCRLF +
+                          "#define QOR_PO_FIRST\t" + Macro(DesignVar::PO1) + kCRLF +
                           "#define QOR_PO_LAST\tQOR_PO_FIRST + QOR_NUMOUTS" + kCRLF + kCRLF;
   if (!write(outputs)) return 0;
   return write(CString("#endif") + kCRLF + "//" + kCRLF) ? 1 : 0;

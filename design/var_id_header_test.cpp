@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "platform/message_box.h"
 #include "tests/support/temp_dir.h"
@@ -116,6 +117,12 @@ TEST_F(VarIdHeaderTest, TemplateListsEveryVariable) {
   EXPECT_EQ("#define  QOR_VO\t\t5", variables[4]);
   EXPECT_EQ("#define  QOR_JAXPackage\t159", variables[158]);
   EXPECT_EQ("#define  QOR_USECUSTTRF\t287", variables[286]);
+  // The header other programs get names what the module's own table names.
+  size_t n = 0;
+  for (const DesignVar::Entry* entry = DesignVar::Begin(); entry != DesignVar::End(); ++entry, ++n) {
+    const std::string tabs(std::string(entry->name).size() < 4 ? 2 : 1, '\t');
+    EXPECT_EQ("#define  QOR_" + std::string(entry->name) + tabs + std::to_string(entry->id), variables.at(n));
+  }
   EXPECT_EQ(lines.size(), Expected(variables).size());
 }
 

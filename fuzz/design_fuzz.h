@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the input as `name` (its extension chooses the format) and reads it into
-// a design; when that succeeds, the design is saved under another name of the
-// same format, which must read back.
+// Reads the input into a design in the form that `name` has (as Read would choose
+// it, but from memory); when that succeeds, the design is written in the same form
+// into memory, which must read back.
 void FuzzDesignFile(const char* name, const uint8_t* data, size_t size);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "design/design_vars.h"
 #include "framework/column_codec.h"
 #include "platform/embedded_resource.h"
 
@@ -23,36 +24,6 @@ struct Column {
 };
 constexpr Column kId{0, 3}, kName{3, 10}, kDesc{13, 25}, kType{38, 1}, kDigits{39, 4}, kMin{43, 10},
     kMax{53, 10}, kDefault{63, 21}, kValue{84, 21}, kInOut{105, 1}, kAuxFlag{106, 1};
-
-const char* const kNames[kVariableCount] = {
-    "VACMIN", "VACMAX", "FL", "FS", "VO", "VO1", "VO2", "VO3", "VO4", "VO5", "VO6", "IO1", "IO2",
-    "IO3", "IO4", "IO5", "IO6", "PO1", "PO2", "PO3", "PO4", "PO5", "PO6", "PO", "N", "Z", "VB",
-    "IB", "TC", "CIN", "INVT", "VOR", "VCLO", "VD1", "VD2", "VD3", "VD4", "VD5", "VD6", "VDB",
-    "DCDC", "JAXID", "VDS", "ILIMITMIN", "ILIMITMAX", "VMIN", "VMAX", "DMAX", "KRPKDP", "IAVG",
-    "IP", "IR", "IRMS", "BVDSS", "VDRAIN", "TRANSID", "CR_TYPE", "TRAN_PMAX", "CR_MANUF",
-    "BB_MANUF", "CR_PN", "BB_PN", "AE", "LE", "AL", "BW", "LP", "L", "NS1", "NS2", "NS3", "NS4",
-    "NS5", "NS6", "NB", "BM", "BP", "LG", "CMA", "TV", "M", "NP", "ALG", "UR", "BAC", "BWE", "OD",
-    "ODS1", "ODS2", "ODS3", "ODS4", "ODS5", "ODS6", "DIA", "DIAS1", "DIAS2", "DIAS3", "DIAS4",
-    "DIAS5", "DIAS6", "AWG", "AWGS1", "AWGS2", "AWGS3", "AWGS4", "AWGS5", "AWGS6", "INS", "INSS1",
-    "INSS2", "INSS3", "INSS4", "INSS5", "INSS6", "CM", "CMS1", "CMS2", "CMS3", "CMS4", "CMS5",
-    "CMS6", "PIVS1", "PIVS2", "PIVS3", "PIVS4", "PIVS5", "PIVS6", "PIVB", "ISP1", "ISP2", "ISP3",
-    "ISP4", "ISP5", "ISP6", "ISRMS1", "ISRMS2", "ISRMS3", "ISRMS4", "ISRMS5", "ISRMS6", "IRIPPLE1",
-    "IRIPPLE2", "IRIPPLE3", "IRIPPLE4", "IRIPPLE5", "IRIPPLE6", "NSM", "JAXNAME", "VD", "OPTM",
-    "JAX_PMAX", "VOINX", "VOP", "VDP", "AW", "MFLAG", "REGFLAG", "JAXFAMILY", "JAXPackage", "KI",
-    "LL", "LSEC", "RSCALE", "PZ", "KRPKDPMIN", "KRPKDPMAX", "KRPKDPNOM", "DMAXMIN", "DMAXMAX",
-    "IRMAX", "IRMIN", "IRMSMAX", "IRMSMIN", "FSMIN", "FSMAX", "BMMIN", "BMMAX", "POE", "ILIMITMINE",
-    "ILIMITMAXE", "IO1MIN", "IO2MIN", "IO3MIN", "IO4MIN", "IO5MIN", "IO6MIN", "BIAS_TYPE",
-    "OUT_TYPE1", "OUT_TYPE2", "OUT_TYPE3", "OUT_TYPE4", "OUT_TYPE5", "OUT_TYPE6", "VSRC1", "VSRC2",
-    "VSRC3", "VSRC4", "VSRC5", "VSRC6", "SRC1", "SRC2", "SRC3", "SRC4", "SRC5", "SRC6", "VDTYPE1",
-    "VDTYPE2", "VDTYPE3", "VDTYPE4", "VDTYPE5", "VDTYPE6", "VDFTYPE1", "VDFTYPE2", "VDFTYPE3",
-    "VDFTYPE4", "VDFTYPE5", "VDFTYPE6", "VDCTYPE1", "VDCTYPE2", "VDCTYPE3", "VDCTYPE4", "VDCTYPE5",
-    "VDCTYPE6", "UVLO", "OVLO", "TH", "IOEFF", "DBL_AC", "C_INVT_VAL", "TOPOLOGY", "VD_CUSTOM",
-    "PIV_CUSTOM", "DSGN_STEP", "FEEDB_TYPE", "WP1", "WP2", "WP3", "WP4", "WP5", "WP6", "VDBTYPE",
-    "CR_TYPE1", "CR_TYPE2", "CR_TYPE3", "CR_TYPE4", "CR_TYPE5", "AE1", "AE2", "AE3", "AE4", "AE5",
-    "LE1", "LE2", "LE3", "LE4", "LE5", "AL1", "AL2", "AL3", "AL4", "AL5", "BW1", "BW2", "BW3",
-    "BW4", "BW5", "AW1", "AW2", "AW3", "AW4", "AW5", "SF1", "SF2", "SF3", "SF4", "SF5", "WF1",
-    "WF2", "WF3", "WF4", "WF5", "BAC1", "BAC2", "BAC3", "BAC4", "BAC5", "USECUSTTRF",
-};
 
 std::string Cell(const std::string& record, Column c) {
   std::string s = record.substr(c.start, c.width);
@@ -106,12 +77,16 @@ TEST_F(PssdtTemplateTest, FramingAndHeader) {
     for (char c : lines_[i]) ASSERT_TRUE(c >= 0x20 && c < 0x7f) << "line " << i << " holds byte " << int(c);
 }
 
-TEST_F(PssdtTemplateTest, IdsAndNamesRunInOrder) {
+// The template holds exactly the module's table of variables, in its order.
+TEST_F(PssdtTemplateTest, IdsAndNamesAreTheTableOfVariables) {
+  ASSERT_EQ(kVariableCount, static_cast<std::size_t>(DesignVar::End() - DesignVar::Begin()));
   for (std::size_t i = 0; i < kVariableCount; ++i) {
+    const DesignVar::Entry& entry = DesignVar::Begin()[i];
+    EXPECT_EQ(static_cast<int>(i + 1), entry.id);  // no gaps
     char id[8];
-    std::snprintf(id, sizeof id, "%03zu", i + 1);
+    std::snprintf(id, sizeof id, "%03d", entry.id);
     EXPECT_EQ(records_[i].substr(kId.start, kId.width), id);
-    EXPECT_EQ(Cell(records_[i], kName), kNames[i]) << "ID " << i + 1;
+    EXPECT_EQ(Cell(records_[i], kName), entry.name) << "ID " << entry.id;
   }
 }
 

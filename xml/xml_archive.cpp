@@ -1,19 +1,13 @@
 #include "xml/xml_archive.h"
 
-#include <algorithm>
-#include <charconv>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <istream>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
-#include "framework/column_codec.h"
 #include "framework/last_error.h"
 #include "xml/xml_document.h"
+#include "xml/xml_events.h"
+#include "xml/xml_values.h"
 #include "xml/xml_writer.h"
 
 // What the storing copies of one archive share: one writer over one stream.
@@ -37,72 +31,6 @@ constexpr const char* kNoOpenElement = "CXmlArchive: no open element to end";
 [[noreturn]] void Raise(const char* text) { throw CQorException(text); }
 
 std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
-// A format that prints one double and nothing else, taken apart.
-struct DoubleFormat {
-  std::string prefix;      // literal text, "%%" already turned into "%"
-  std::string conversion;  // "%...f" and the like
-  std::string suffix;
-};
-
-// Refuses everything printf could misread with one double argument. Width and precision
-// have at most three digits, which bounds the printed length. The grouping flag is not
-// taken: stored numbers are never grouped.
-std::optional<DoubleFormat> ParseDoubleFormat(const std::string& format) {
-  DoubleFormat parts;
-  bool found = false;
-  std::size_t i = 0;
-  const auto at = [&](std::string_view set) { return i < format.size() && set.find(format[i]) != set.npos; };
-  const auto skipDigits = [&] {
-    const std::size_t start = i;
-    while (at("0123456789")) ++i;
-    return i - start <= 3;
-  };
-  while (i < format.size()) {
-    std::string& literal = found ? parts.suffix : parts.prefix;
-    if (format[i] != '%') {
-      literal += format[i++];
-    } else if (format.compare(i, 2, "%%") == 0) {
-      literal += '%';
-      i += 2;
-    } else {
-      if (found) return std::nullopt;
-      const std::size_t start = i++;
-      while (at("-+ #0")) ++i;
-      if (!skipDigits()) return std::nullopt;
-      if (at(".")) {
-        ++i;
-        if (!skipDigits()) return std::nullopt;
-      }
-      if (at("l")) ++i;
-      if (!at("fFeEgGaA")) return std::nullopt;
-      parts.conversion = format.substr(start, ++i - start);
-      found = true;
-    }
-  }
-  if (!found) return std::nullopt;
-  return parts;
-}
-
-// The shortest text that reads back as exactly `value`, in no particular locale.
-std::string ShortestForm(double value) {
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// printf of one double as the C locale prints it; see AddValue for unusable formats.
-std::string PrintDouble(const std::string& format, double value) {
-  const std::optional<DoubleFormat> parts = ParseDoubleFormat(format);
-  if (!parts) return ShortestForm(value);
-  return parts->prefix + PrintNumber(parts->conversion.c_str(), value).str() + parts->suffix;
-}
-
-// atoi without its undefined behaviour beyond the range of int.
-int ParseInt(const std::string& text) {
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
 
 }  // namespace
 
@@ -128,11 +56,7 @@ void CXmlArchive::Close() {
 void CXmlArchive::LoadXmlFile() {
   if (!m_bLoading) Raise(kNotLoading);
   auto document = std::make_shared<XmlDocument>();
-  if (!document->Parse(*m_pInput)) {
-    const std::string& reason = document->ErrorMessage();
-    if (reason.empty()) Raise("Couldn't load XML file");
-    Raise(FormatString("Couldn't load XML file: %s", reason.c_str()));
-  }
+  if (!document->Parse(*m_pInput)) Raise(XmlLoadFailureText(document->ErrorMessage()).c_str());
   m_pCurrentElement = document->Root();
   m_pCurrentChild = nullptr;
   m_pDocument = std::move(document);
@@ -173,7 +97,7 @@ void CXmlArchive::AddValue(const char* name, double value, const char* format) {
   std::string fixed = OrEmpty(format);
   const std::size_t d = fixed.rfind('d');
   if (d != std::string::npos) fixed[d] = 'f';
-  AddValue(name, PrintDouble(fixed, value).c_str());
+  AddValue(name, PrintXmlDouble(fixed, value).c_str());
 }
 
 void CXmlArchive::FindElement(const char* name) {
@@ -223,13 +147,13 @@ CString CXmlArchive::LoadValue(const char* name) {
   return GetNodeText(m_pCurrentChild);
 }
 
-int CXmlArchive::LoadValueInt(const char* name) { return ParseInt(LoadValue(name).str()); }
+int CXmlArchive::LoadValueInt(const char* name) { return XmlTextToInt(LoadValue(name).str()); }
 
 std::uint32_t CXmlArchive::LoadValueDword(const char* name) { return static_cast<std::uint32_t>(LoadValueInt(name)); }
 
-double CXmlArchive::LoadValueDouble(const char* name) { return ReadNumber(LoadValue(name)); }
+double CXmlArchive::LoadValueDouble(const char* name) { return XmlTextToDouble(LoadValue(name).str()); }
 
-bool CXmlArchive::LoadValueBool(const char* name) { return LoadValue(name).CompareNoCase("TRUE") == 0; }
+bool CXmlArchive::LoadValueBool(const char* name) { return XmlTextIsTrue(LoadValue(name)); }
 
 CString CXmlArchive::GetNodeText(const XmlNode* node) const { return node != nullptr ? node->ChildText() : std::string(); }
 

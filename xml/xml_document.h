@@ -10,6 +10,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "xml/xml_events.h"
+
 class XmlTreeBuilder;
 
 enum class XmlNodeKind { kElement, kText };
@@ -60,16 +62,13 @@ class XmlNode {
   XmlNode* next_sibling_ = nullptr;
 };
 
-// A parsed document: its root element and the nodes beneath it.
-//
-// Parsing never loads anything from outside the stream: external entities and external
-// document-type subsets are left unread (a reference to an external entity simply yields no
-// text). Internal entities are expanded under the parser's guard against exponential
-// expansion, and the tree as a whole may not grow past a fixed multiple of the input size.
+// A parsed document: its root element and the nodes beneath it, built from the checked
+// events of xml_events.h, under their limits: nothing loaded from outside the stream, and
+// the tree no larger than a fixed multiple of the input size.
 class XmlDocument {
  public:
   // Elements nested deeper than this fail the parse.
-  static constexpr int kMaxDepth = 10000;
+  static constexpr int kMaxDepth = XmlEventParser::kMaxDepth;
 
   XmlDocument() = default;
   XmlDocument(const XmlDocument&) = delete;
@@ -91,8 +90,6 @@ class XmlDocument {
 
  private:
   friend class XmlTreeBuilder;
-
-  void Fail(const std::string& message, unsigned long line, unsigned long column);
 
   // Owning all nodes flat (instead of each parent owning its children) keeps destruction
   // free of recursion however deep the tree is; a deque never moves its elements.

@@ -2,6 +2,7 @@
 // the global instance, and the template's record lines as the library carries them.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,3 +54,20 @@ inline std::string WithValue(std::string line, const std::string& value, bool fr
 
 // A user data file line: the text in double quotes, ended by CR LF.
 inline std::string Quoted(const std::string& text) { return "\"" + text + "\"\r\n"; }
+
+// Every field of every record of `design`, one line each, and whether it is the
+// record's owner: two designs hold the same records when these are equal.
+inline std::vector<std::string> DesignSnapshot(const CUserRecDB& design) {
+  std::vector<std::string> lines;
+  CUserRecDB::RecordIterator it;
+  for (const CUDFRecord* r = design.GetFirstRecord(it); r != nullptr; r = design.GetNextRecord(it)) {
+    std::ostringstream line;
+    line.precision(17);
+    line << r->m_nID << '|' << r->m_strName << '|' << r->m_strDescription << '|' << r->m_eType << '|'
+         << r->m_strFormatUS << '|' << r->m_strFormatSI << '|' << r->m_dMin << '|' << r->m_dMax << '|'
+         << r->m_dDefault << '|' << r->m_strDefaultText << '|' << r->m_dValue << '|' << r->m_strValueText << '|'
+         << r->m_bIsOutput << '|' << r->m_bAuxFlag << '|' << r->m_bUserSet << '|' << (r->GetUDF() == &design);
+    lines.push_back(line.str());
+  }
+  return lines;
+}
