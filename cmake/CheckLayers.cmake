@@ -3,7 +3,7 @@
 # the folders below it, never of a folder above: what sits low must build and make
 # sense without what is built on it. Tests beside the code (*_test.cpp) may reach
 # higher, to walk a path end to end; test support under tests/ is for tests only.
-set(layers platform resources framework xml components design variables prefs diagnostics module cli bench fuzz)
+set(layers platform resources framework xml components design variables prefs diagnostics module cli bench fuzz python)
 
 set(violations)
 foreach(layer IN LISTS layers)
