@@ -137,7 +137,7 @@ class Record {
   py::list Dir() const {
     py::list names;
     for (const std::string& name : m_state->kind.FieldNames()) names.append(ToPython(name));
-    for (const char* name : {"kind", "to_dict", "update", "delete", "database"}) names.append(name);
+    for (const char* name : {"kind", "to_dict", "update", "database"}) names.append(name);
     return names;
   }
 

@@ -6,7 +6,6 @@
 
 #include "cli/cli_error.h"
 #include "cli/db_check.h"
-#include "cli/db_json.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
 #include "cli/output.h"

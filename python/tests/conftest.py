@@ -2,9 +2,12 @@
 data sources, as the build names them in the environment."""
 
 import os
+import random
 import subprocess
 
 import pytest
+
+import qordata
 
 KINDS = ["cap", "jax", "elf", "trf", "err", "opl", "pil"]
 BINARY_KINDS = [kind for kind in KINDS if kind != "cap"]
@@ -51,3 +54,32 @@ def source_of(source_dir, kind):
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def damaged_copies(original, seed):
+    """The file cut at several lengths, random bytes of random lengths, and the
+    file with a few bits flipped."""
+    rng = random.Random(seed)
+    copies = [original[:n] for n in (0, 1, 7, 40, len(original) // 2, len(original) - 1)]
+    copies += [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 600))) for _ in range(20)]
+    for _ in range(20):
+        flipped = bytearray(original)
+        for _ in range(4):
+            if flipped:
+                flipped[rng.randrange(len(flipped))] ^= 1 << rng.randrange(8)
+        copies.append(bytes(flipped))
+    return copies
+
+
+def assert_opened_or_refused(path, contents, open_file):
+    """Each content written to `path` either opens, and every item in it reads,
+    or is refused with qordata.Error naming the file."""
+    for content in contents:
+        path.write_bytes(content)
+        try:
+            opened = open_file(str(path))
+        except qordata.Error as error:
+            assert error.filename == str(path)
+            continue
+        for item in opened:
+            item.to_dict()

@@ -7,7 +7,7 @@ import os
 import pytest
 
 import qordata
-from conftest import BINARY_KINDS, KINDS, read_bytes, source_of
+from conftest import BINARY_KINDS, KINDS, assert_opened_or_refused, damaged_copies, read_bytes, source_of
 
 
 @pytest.fixture
@@ -183,30 +183,8 @@ def test_another_cipher_key_is_told_not_crashed(sample_dir, tmp_path):
 
 @pytest.mark.parametrize("kind", KINDS)
 def test_damaged_files_never_crash(kind, sample_dir, tmp_path):
-    import random
-    rng = random.Random(kind)
     original = read_bytes(os.path.join(sample_dir, "QorDb$.%s" % kind))
-    damaged = [original[:n] for n in (0, 1, 7, 16, len(original) // 2, len(original) - 1)]
-    damaged += [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 600))) for _ in range(20)]
-    damaged += [_flipped(original, rng) for _ in range(20)]
-    path = tmp_path / ("damaged." + kind)
-    for content in damaged:
-        path.write_bytes(content)
-        try:
-            database = qordata.open_database(str(path))
-        except qordata.Error as error:
-            assert error.filename == str(path)
-            continue
-        for record in database:
-            record.to_dict()
-
-
-def _flipped(data, rng):
-    data = bytearray(data)
-    for _ in range(4):
-        if data:
-            data[rng.randrange(len(data))] ^= 1 << rng.randrange(8)
-    return bytes(data)
+    assert_opened_or_refused(tmp_path / ("damaged." + kind), damaged_copies(original, kind), qordata.open_database)
 
 
 def test_nothing_is_replaced_when_a_write_fails(cores, tmp_path):

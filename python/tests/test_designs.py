@@ -2,13 +2,12 @@
 flag, what a form cannot hold, and variables that outlive their design."""
 
 import gc
-import random
 import warnings
 
 import pytest
 
 import qordata
-from conftest import read_bytes
+from conftest import assert_opened_or_refused, damaged_copies, read_bytes
 
 
 @pytest.fixture
@@ -137,20 +136,8 @@ def test_a_variable_outlives_its_design():
 def test_damaged_design_files_never_crash(suffix, template, tmp_path):
     whole = tmp_path / ("whole." + suffix)
     template.save(whole)
-    original = read_bytes(whole)
-    rng = random.Random(suffix)
-    damaged = [original[:n] for n in (0, 1, 40, len(original) // 2, len(original) - 3)]
-    damaged += [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 400))) for _ in range(15)]
-    path = tmp_path / ("damaged." + suffix)
-    for content in damaged:
-        path.write_bytes(content)
-        try:
-            design = qordata.open_design(str(path))
-        except qordata.Error as error:
-            assert error.filename == str(path)
-            continue
-        for variable in design:
-            variable.to_dict()
+    damaged = damaged_copies(read_bytes(whole), suffix)
+    assert_opened_or_refused(tmp_path / ("damaged." + suffix), damaged, qordata.open_design)
 
 
 def test_missing_design_raises_the_modules_error(tmp_path):
