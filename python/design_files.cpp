@@ -43,12 +43,12 @@ void ReadDesignFile(CUserRecDB& design, const std::string& path) {
     throw QorError(0, path, ReasonAfterFile(e.what(), path));
   }
   if (DesignFormOfName(path) == "qdb") {
-    ReadBinaryDesign(design, path);
+    NamingFile(path, [&] { ReadBinaryDesign(design, path); });
     return;
   }
   // The text and XML readers start from the default template.
   if (!LoadPSSDT()) throw QorError(0, "(default template)", "cannot be loaded");
-  if (!design.Read(LibraryPath(path))) {
+  if (!NamingFile(path, [&] { return design.Read(LibraryPath(path)); })) {
     const char* form = DesignFormOfName(path) == "udx" ? "XML design file" : "user data file";
     ThrowLastError(design, path, std::string("not a readable ") + form);
   }
@@ -57,12 +57,14 @@ void ReadDesignFile(CUserRecDB& design, const std::string& path) {
 void WriteDesignFile(CUserRecDB& design, const std::string& path) {
   if (DesignFormOfName(path) == "qdb") {
     try {
-      WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); });
+      NamingFile(path, [&] { WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); }); });
     } catch (const InputError& e) {
       throw QorError(0, path, ReasonAfterFile(e.what(), path));
     }
     return;
   }
   design.ClearLastError();
-  if (!design.Write(LibraryPath(path))) ThrowLastError(design, path, "cannot be written");
+  if (!NamingFile(path, [&] { return design.Write(LibraryPath(path)); })) {
+    ThrowLastError(design, path, "cannot be written");
+  }
 }

@@ -32,6 +32,11 @@ void BindErrors(py::module_& module) {
       if (thrown) std::rethrow_exception(thrown);
     } catch (const QorError& e) {
       RaiseError(e);
+    } catch (const CQorException& e) {
+      // What the library throws past its own callers still carries its code and text.
+      RaiseError(QorError(e.m_nCode, std::string(), e.m_strMessage.str()));
+    } catch (const CException& e) {
+      RaiseError(QorError(0, std::string(), FrameworkText(e)));
     }
   });
 }

@@ -1,7 +1,5 @@
 #include "python/errors.h"
 
-#include "framework/last_error.h"
-#include "platform/exceptions.h"
 
 namespace {
 std::string Message(int code, const std::string& file, const std::string& text) {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-class CException;
-class ILastError;
+#include "framework/last_error.h"
+#include "platform/exceptions.h"
 
 class QorError : public std::runtime_error {
  public:
@@ -35,3 +35,15 @@ std::string FrameworkText(const CException& e);
 // Throws QorError with the object's last error when it holds one, else with
 // code 0 and `fallback`.
 [[noreturn]] void ThrowLastError(ILastError& holder, const std::string& file, const std::string& fallback);
+
+// Runs `step`; an exception of the library leaves it as QorError naming `file`.
+template <class Step>
+auto NamingFile(const std::string& file, Step step) {
+  try {
+    return step();
+  } catch (const CQorException& e) {
+    throw QorError(e.m_nCode, file, e.m_strMessage.str());
+  } catch (const CException& e) {
+    throw QorError(0, file, FrameworkText(e));
+  }
+}

@@ -17,20 +17,17 @@
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
 #include "platform/archive.h"
-#include "platform/exceptions.h"
 #include "python/errors.h"
 
 namespace {
 // Runs `step`, turning the tool's input errors into QorError with the code the
-// database holds (0 when it holds none).
+// database holds (0 when it holds none), and the library's exceptions likewise.
 template <class Step>
 auto Guarded(const std::string& path, IQorAbstractDB* db, Step step) {
   try {
-    return step();
+    return NamingFile(path, step);
   } catch (const InputError& e) {
     throw QorError(db ? db->GetLastError() : 0, path, ReasonAfterFile(e.what(), path));
-  } catch (const CException& e) {
-    throw QorError(db ? db->GetLastError() : 0, path, FrameworkText(e));
   }
 }
 
