@@ -11,6 +11,7 @@
 #include <pybind11/stl.h>
 
 #include "python/bindings.h"
+#include "python/classic_locale.h"
 #include "python/design_files.h"
 #include "python/errors.h"
 #include "python/py_text.h"
@@ -76,6 +77,7 @@ class Variable {
   }
 
   py::str Text(bool si) const {
+    ClassicLocale numbers;
     CUDFRecord& record = Record();
     return ToPython(InUnits(m_state->design, si, [&] { return record.GetFormattedString(101).str(); }));
   }
@@ -84,6 +86,8 @@ class Variable {
 
   // The frozen-flag rule of the design: a frozen variable takes a value only when forced.
   void Set(const py::object& value, bool force, bool si) {
+    // The record keeps the value's text beside the number.
+    ClassicLocale numbers;
     CUDFRecord& record = Record();
     if (record.GetUserSet() && !force) {
       throw QorError(kFrozen, m_state->path, "variable " + record.m_strName.str() + " is frozen; pass force=True");
@@ -114,6 +118,7 @@ class Variable {
   }
 
   std::string Repr() const {
+    ClassicLocale numbers;
     return "<qordata.Variable " + std::to_string(m_id) + " " + Record().m_strName.str() + " = " +
            Record().GetFormattedString(101).str() + ">";
   }

@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "python/classic_locale.h"
 #include "python/errors.h"
 
 namespace {
@@ -33,10 +34,12 @@ std::string DesignFormOfName(const std::string& path) {
 }
 
 void ReadDefaultDesign(CUserRecDB& design) {
+  ClassicLocale numbers;
   if (!design.ReadPSSDT()) ThrowLastError(design, "(default template)", "cannot be loaded");
 }
 
 void ReadDesignFile(CUserRecDB& design, const std::string& path) {
+  ClassicLocale numbers;
   try {
     RequireFile(path);
   } catch (const InputError& e) {
@@ -55,6 +58,7 @@ void ReadDesignFile(CUserRecDB& design, const std::string& path) {
 }
 
 void WriteDesignFile(CUserRecDB& design, const std::string& path) {
+  ClassicLocale numbers;
   if (DesignFormOfName(path) == "qdb") {
     try {
       NamingFile(path, [&] { WriteArchiveFile(path, [&design](CArchive& ar) { design.BinarySerialize(ar); }); });

@@ -8,6 +8,7 @@
 #include "module/startup_load.h"
 #include "platform/message_box.h"
 #include "python/bindings.h"
+#include "python/classic_locale.h"
 #include "python/py_text.h"
 
 namespace {
@@ -58,6 +59,7 @@ FolderLoad LoadFolder(const py::object& path) {
   QorDataExtDetach();
   QorDataExtAttach();
   CapturedMessages captured(load);
+  ClassicLocale numbers;
   load.loaded = LoadAllDB(folder) != 0;
   return load;
 }

@@ -17,6 +17,7 @@
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
 #include "platform/archive.h"
+#include "python/classic_locale.h"
 #include "python/errors.h"
 
 namespace {
@@ -212,6 +213,7 @@ Kind KindOfFile(const std::string& path, const std::string& kindName) {
 }
 
 LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
+  ClassicLocale numbers;
   const DbKind& table = KindAccess::Of(kind);
   LoadedDatabase loaded;
   loaded.db = table.create();
@@ -229,6 +231,7 @@ LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
 
 void SaveDatabaseFile(const Kind& kind, IQorAbstractDB& db, const std::string& path, const std::string& form,
                       const DatabaseSource& source) {
+  ClassicLocale numbers;
   const DbKind& table = KindAccess::Of(kind);
   Guarded(path, &db, [&] {
     if (form == "text") {

@@ -26,8 +26,10 @@ def tool():
     path = _env_path("QORDATA_TOOL")
 
     def run(*args, ok=True, env=None):
+        # The tool is run in the classic locale: these tests compare what the
+        # module writes with what the tool writes there.
         done = subprocess.run([path, *map(str, args)], capture_output=True,
-                              env=dict(os.environ, **(env or {})))
+                              env=dict(os.environ, LC_ALL="C", **(env or {})))
         if ok:
             assert done.returncode == 0, done.stderr.decode(errors="replace")
         return done
