@@ -15,8 +15,10 @@ using CommandAction = std::function<int()>;
 
 // qordata db info | dump | pack | unpack | check | compare
 void AddDbCommands(CLI::App& app, CommandAction& action);
-// qordata design show | convert
+// qordata design show | convert, and the road commands below
 void AddDesignCommands(CLI::App& app, CommandAction& action);
+// qordata design summary | limits | select | pictures, added to `design`
+void AddDesignRoadCommands(CLI::App& design, CommandAction& action);
 // qordata header vars | limits
 void AddHeaderCommands(CLI::App& app, CommandAction& action);
 // qordata info, qordata pictures export

@@ -3,7 +3,6 @@
 #include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "framework/data_file.h"
-#include "framework/locale_guard.h"
 
 namespace {
 std::string Refusal(IQorAbstractDB& db) {
@@ -39,7 +38,6 @@ void CheckText(const DbKind& kind, const std::string& path, const FileForm& form
   db->SetEncrypted(form.scrambled);
   CQorDataFile file;
   if (!file.SetFileName(LibraryPath(path)) || !file.OpenFileRead()) return;
-  CQorCLocale cLocale;
   CString line;
   int number = 0;
   // The capacitor list is the one text database without a header line.

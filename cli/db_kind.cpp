@@ -19,8 +19,8 @@
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
+#include "framework/column_codec.h"
 #include "framework/data_file.h"
-#include "framework/locale_guard.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -153,7 +153,7 @@ bool AddCapacitor(IQorAbstractDB& base, std::unique_ptr<IQorAbstractRecord>& rec
 
 LineVerdict AddCapacitorLine(IQorAbstractDB& db, const CString& line) {
   double value = 0.0;
-  if (!CQorLocale::StringToDouble(line, value)) return LineVerdict::kNotARecord;
+  if (!ReadWholeNumber(line, value)) return LineVerdict::kNotARecord;
   std::unique_ptr<IQorAbstractRecord> record = std::make_unique<CCapacityRecord>(value);
   return AddCapacitor(db, record) ? LineVerdict::kTaken : LineVerdict::kRefused;
 }
@@ -328,8 +328,6 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const std::string& 
   LoadOutcome outcome;
   outcome.file = DetectForm(kind, path);
   const CString libraryPath = LibraryPath(path);
-  // Numbers in database files are written with a point, whatever the user's locale.
-  CQorCLocale cLocale;
   if (outcome.file.form == DbForm::kJson) {
     // Every refused record is told the same way; the last one's reason stays.
     ReadJsonSource(kind, db, path,

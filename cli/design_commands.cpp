@@ -1,8 +1,11 @@
 // qordata design: one design in any of its three forms.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
+
+#include "cli/design_commands.h"
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
@@ -14,10 +17,6 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
-
-namespace {
-// The three forms, by file name, as Read and Write choose between the first two.
-enum class DesignForm { kUserData, kXml, kBinary };
 
 DesignForm FormOfName(const std::string& path) {
   const std::string ext = LowerExtension(path);
@@ -38,6 +37,9 @@ const char* DesignFormName(DesignForm form) {
   return "user data file";
 }
 
+namespace {
+constexpr int kInputTypeVariable = 31;  // INVT
+
 std::string DesignError(CUserRecDB& design) {
   int code = 0;
   const std::string text = LastErrorText(design, code);
@@ -49,18 +51,34 @@ void RequireTemplate() {
   if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
 }
 
+// A block that counts no variables is a design without any (the SI flag alone);
+// one whose count promises variables of which none can be read is no design.
 void ReadBinaryDesign(CUserRecDB& design, const std::string& path) {
   CFile file;
   CFileException error(0, path.c_str());
   if (!file.Open(path.c_str(), CFile::modeRead, &error)) throw InputError(path, ExceptionText(error));
+  int32_t count = 0;
   try {
+    {
+      CArchive head(&file, CArchive::load);
+      head >> count;
+    }
+    file.SeekToBegin();
     CArchive ar(&file, CArchive::load);
     design.BinarySerialize(ar);
   } catch (CException& e) {
     throw InputError(path, "not a binary design archive: " + ExceptionText(e));
   }
-  if (design.GetRecCount() == 0) throw InputError(path, "not a binary design archive: it holds no variables");
+  if (count != 0 && design.GetRecCount() == 0) {
+    throw InputError(path, "not a binary design archive: none of the variables it counts can be read");
+  }
+  // The archive does not re-derive the input type the way the text and XML
+  // readers do, so it is taken from its variable, which the archive carries.
+  if (design.GetRecCount() > 0) {
+    design.SetINVType(static_cast<EInvtType>(static_cast<int>(design.GetValue(kInputTypeVariable))));
+  }
 }
+}  // namespace
 
 void LoadDesign(CUserRecDB& design, const std::string& path) {
   RequireFile(path);
@@ -83,6 +101,7 @@ void WriteDesign(CUserRecDB& design, const std::string& path) {
   if (!design.Write(LibraryPath(path))) throw InputError(path, "cannot be written (" + DesignError(design) + ")");
 }
 
+namespace {
 Json UnitsOf(const CUDFRecord& record, bool si) {
   if (record.m_pToSI == nullptr) return Json();
   return si ? "SI" : "US";
@@ -136,13 +155,15 @@ int Convert(const ConvertOptions& options) {
   CUserRecDB design;
   LoadDesign(design, options.in);
   WriteDesign(design, options.out);
-  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")\n";
+  std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")";
+  if (design.GetRecCount() == 0) std::cout << "; the design holds no variables";
+  std::cout << "\n";
   return kExitSuccess;
 }
 }  // namespace
 
 void AddDesignCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* design = app.add_subcommand("design", "show and convert designs");
+  CLI::App* design = app.add_subcommand("design", "show and convert designs, and walk one through the databases");
   design->require_subcommand(1);
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
@@ -166,4 +187,6 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   command->add_option("IN", convert->in, "design file to read")->required();
   command->add_option("OUT", convert->out, "design file to write")->required();
   command->callback([&action, convert] { action = [convert] { return Convert(*convert); }; });
+
+  AddDesignRoadCommands(*design, action);
 }

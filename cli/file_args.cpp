@@ -5,10 +5,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <vector>
 
 #include "cli/cli_error.h"
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
+#include "platform/bitmap.h"
 #include "platform/exceptions.h"
 
 CString LibraryPath(const std::string& path) {
@@ -60,6 +63,19 @@ void RequireFile(const std::string& path) {
 
 void RequireFolder(const std::string& path) {
   if (EntryKind(path, "folder") != S_IFDIR) throw InputError(path, "is not a folder");
+}
+
+void MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) throw InputError(path, "cannot be made: " + ErrnoText());
+  RequireFolder(path);
+}
+
+void WriteBitmapFile(const QorBitmap& bitmap, const std::string& path) {
+  const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw InputError(path, "cannot be written: " + ErrnoText());
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -8,6 +8,7 @@
 
 class CArchive;
 class CException;
+struct QorBitmap;
 
 // The library takes a name without '/' relative to the application folder; a
 // name typed at the terminal means the working directory, so it gets "./".
@@ -33,3 +34,11 @@ std::string ExceptionText(CException& e);
 // throw InputError to give up). The file replaces `path` only when all of it
 // was written; InputError naming `path` otherwise.
 void WriteArchiveFile(const std::string& path, const std::function<void(CArchive&)>& store);
+
+// Makes the folder `path` when it is missing; InputError naming it when it
+// cannot be made or is not a folder.
+void MakeFolder(const std::string& path);
+
+// Writes the bitmap as an 8-bit BMP file at `path`; InputError naming `path`
+// when it cannot be written.
+void WriteBitmapFile(const QorBitmap& bitmap, const std::string& path);

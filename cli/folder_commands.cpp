@@ -1,10 +1,7 @@
 // qordata info and qordata pictures: the whole database folder as the start-up
 // load sees it, and the module's pictures.
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -12,6 +9,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/database_load.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
 #include "cli/output.h"
@@ -28,30 +26,9 @@
 #include "framework/fs_exist.h"
 #include "module/startup_load.h"
 #include "platform/bitmap.h"
-#include "platform/message_box.h"
 
 namespace {
 constexpr int kValidationError = 77;
-
-struct ShownMessage {
-  unsigned type;
-  std::string text;
-};
-
-const char* IconName(unsigned type) {
-  switch (type & 0xF0u) {
-    case MB_ICONSTOP:
-      return "stop";
-    case MB_ICONQUESTION:
-      return "question";
-    case MB_ICONWARNING:
-      return "warning";
-    case MB_ICONINFORMATION:
-      return "information";
-    default:
-      return "message";
-  }
-}
 
 std::string VersionOf(IQorAbstractDB& db) {
   CString version;
@@ -173,17 +150,14 @@ struct FolderOptions {
 };
 
 int FolderInfo(const FolderOptions& options) {
-  CString folder = options.folder.empty() ? GetDefaultDirDB() : CString(options.folder);
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
-  RequireFolder(folder.str());
-
+  const CString folder = DatabaseFolder(options.folder);
   std::vector<ShownMessage> shown;
-  const MessageBoxHandler previous = SetMessageBoxHandler([&shown](const char*, const char* text, unsigned type) {
-    shown.push_back({type, text ? text : ""});
-    return static_cast<int>(IDOK);
-  });
-  const int loaded = LoadAllDB(folder);
-  SetMessageBoxHandler(previous);
+  int loaded = 0;
+  {
+    MessageCapture capture;
+    loaded = LoadAllDB(folder);
+    shown = capture.Messages();
+  }
 
   LoadReport report(folder);
   report.File("err", GetErrorDB(), false);
@@ -261,19 +235,8 @@ void CollectUses(const CDesignPictDB& design, const CCompPictDB& component, std:
   }
 }
 
-void WriteBitmap(const QorBitmap& bitmap, const std::string& path) {
-  const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw InputError(path, "cannot be written: " + ErrnoText());
-}
-
 int ExportPictures(const PictureOptions& options) {
-  if (mkdir(options.folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw InputError(options.folder, "cannot be made: " + ErrnoText());
-  }
-  RequireFolder(options.folder);
+  MakeFolder(options.folder);
   CDesignPictDB design;
   CCompPictDB component;
   design.Load();
@@ -294,7 +257,7 @@ int ExportPictures(const PictureOptions& options) {
     }
     if (bitmap == nullptr) continue;
     const std::string path = options.folder + "/" + std::to_string(id) + ".bmp";
-    WriteBitmap(*bitmap, path);
+    WriteBitmapFile(*bitmap, path);
     const PictureUse use = found != uses.end() ? found->second : PictureUse();
     table.rows.push_back({path, bitmap->width, bitmap->height, use.designKeys, use.componentKeys});
   }

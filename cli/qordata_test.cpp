@@ -1,11 +1,6 @@
 // The qordata tool run as a process, the way a maintainer runs it, on small
 // database and design files that the library itself makes.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 
 #include <cmath>
 #include <filesystem>
@@ -32,40 +27,12 @@
 #include "platform/bitmap.h"
 #include "platform/file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
 
 namespace {
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = ToolOutcome;
 
-// Runs the built qordata with `args`, standard output and error into files.
-Outcome Qordata(const std::vector<std::string>& args) {
-  TempDir capture;
-  const std::string outPath = capture.File("out"), errPath = capture.File("err");
-  std::vector<std::string> all = {QORDATA_CLI_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome outcome;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = TempDir::ReadFile(outPath);
-  outcome.err = TempDir::ReadFile(errPath);
-  return outcome;
-}
+Outcome Qordata(const std::vector<std::string>& args) { return RunTool(QORDATA_CLI_PATH, args); }
 
 int CountLines(const std::string& text) {
   int lines = 0;
@@ -638,6 +605,21 @@ TEST_F(QordataTest, DesignRefusesWhatIsNoDesign) {
     EXPECT_EQ(1, CountLines(run.err)) << name << run.err;
     EXPECT_NE(std::string::npos, run.err.find(dir.File(name))) << name;
   }
+}
+
+// A binary block that counts no variables is a design without any: it converts,
+// and the tool says so. One that counts variables it does not hold is no design.
+TEST_F(QordataTest, DesignConvertTakesABlockWithoutVariables) {
+  const std::string empty = dir.File("empty.qdb"), out = dir.File("empty.udx");
+  dir.Write("empty.qdb", std::string("\0\0\0\0\1\0\0\0", 8));  // count 0, then the SI flag
+  const Outcome run = Qordata({"design", "convert", empty, out});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("wrote " + out + " (XML design file); the design holds no variables\n", run.out);
+
+  dir.Write("promise.qdb", std::string("\3\0\0\0\0\0\0\0", 8));
+  const Outcome refused = Qordata({"design", "convert", dir.File("promise.qdb"), out});
+  EXPECT_EQ(2, refused.status);
+  EXPECT_NE(std::string::npos, refused.err.find("not a binary design archive")) << refused.err;
 }
 
 TEST_F(QordataTest, HeadersAreWritten) {

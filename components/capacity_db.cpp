@@ -1,9 +1,8 @@
 #include "components/capacity_db.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "framework/locale_guard.h"
+#include "framework/column_codec.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/module.h"
@@ -27,10 +26,10 @@ int CCapacityDB::Read(const char* fileName) {
   if (!m_pDataFile->OpenFileRead()) return 0;
   CString line;
   while (m_pDataFile->ReadString(line)) {
-    // The whole line must be the number: a NUL byte would hide the rest of it. A
-    // NaN has no place in an ordered list of values.
+    // The whole line must be the number, with a point in any locale: a NUL byte
+    // would hide the rest of it. A NaN has no place in an ordered list of values.
     double value = 0.0;
-    if (line.str().find('\0') == std::string::npos && CQorLocale::StringToDouble(line, value) &&
+    if (line.str().find('\0') == std::string::npos && ReadWholeNumber(line, value) &&
         !std::isnan(value)) {
       m_values.insert(value);
     }
@@ -40,9 +39,8 @@ int CCapacityDB::Read(const char* fileName) {
 }
 
 CString CCapacityDB::FormatValue(double value) {
-  char text[81];
-  std::snprintf(text, sizeof text, value >= 10.0 ? "%g" : "%#.1f", value);
-  return CString(text);
+  // At most 80 characters: "%#.1f" of a very negative value is longer.
+  return (value >= 10.0 ? PrintNumber("%g", value) : PrintNumber("%#.1f", value)).Left(80);
 }
 
 int CCapacityDB::Write(const char* fileName) {

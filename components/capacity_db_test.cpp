@@ -64,14 +64,18 @@ TEST(CapacityDbTest, ReadingSkipsWhatIsNotANumber) {
   EXPECT_EQ(0, db.Read(dir.File("missing.txt").c_str()));
 }
 
-TEST(CapacityDbTest, DecimalCommaLocaleDoesNotReadPoints) {
+// The list is a file: a point in every locale, and a comma is never a separator.
+TEST(CapacityDbTest, DecimalCommaLocaleReadsAndWritesPoints) {
   TempDir dir;
-  dir.Write("caps.txt", "4.7\r\n");
+  dir.Write("caps.txt", "4.7\r\n4,7\r\n0.47\r\n");
   ScopedLocale german("de_DE.UTF-8");
   ASSERT_TRUE(german.Ok());
   CCapacityDB db;
   ASSERT_EQ(1, db.Read(dir.File("caps.txt").c_str()));
-  EXPECT_EQ(0, db.GetRecCount());
+  EXPECT_EQ(2, db.GetRecCount());
+  EXPECT_DOUBLE_EQ(4.7, db.GetC(1));
+  ASSERT_EQ(1, db.Write(dir.File("back.txt").c_str()));
+  EXPECT_EQ("0.5\r\n4.7\r\n", dir.Read("back.txt"));
 }
 
 TEST(CapacityDbTest, DefaultFileLivesInTheApplicationFolder) {

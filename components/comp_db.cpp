@@ -1,10 +1,10 @@
 #include "components/comp_db.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 
@@ -24,10 +24,6 @@ const char kDuplicateNameOnUpdate[] = "Duplicate component name not allowed!\n";
 const char kDuplicateIDOnUpdate[] = "Duplicate record ID is not allowed.";
 const char kUpdateNotFound[] = "Record to update was not found.";
 
-// The C library reads as much of the column as is a number; a blank column is 0.
-double ColumnDouble(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
-int ColumnInt(const CString& line, int start, int width) { return std::atoi(line.Mid(start, width)); }
-
 CString ColumnG(double value) { return QorMakeStrValue(value, 6, 0); }
 
 EFamilyType FamilyFromColumn(int value) {
@@ -43,19 +39,18 @@ int CQorCompRec::ParseLine(const char* line, int deciphered) {
   if (line == nullptr || std::strlen(line) < kLineLength) return 0;
   CString text(line);
   if (deciphered) DecryptString(text);
-  m_nID = ColumnInt(text, 0, 3);
-  m_strName = text.Mid(3, 10);
-  m_strName.TrimRight();
-  m_dILimitMin = ColumnDouble(text, 13);
-  m_dILimitMax = ColumnDouble(text, 19);
-  m_dParam3 = ColumnDouble(text, 25);
-  m_dParam4 = ColumnDouble(text, 31);
-  m_dFSMin = ColumnDouble(text, 37);
-  m_dFSMax = ColumnDouble(text, 43);
-  m_dBVDSS = ColumnDouble(text, 49);
-  m_eFamily = FamilyFromColumn(ColumnInt(text, 55, 2));
-  m_dRScale = ColumnDouble(text, 57);
-  m_dFSDelta = ColumnDouble(text, 63);
+  m_nID = ReadIntColumn(text, 0, 3);
+  m_strName = ReadTextColumn(text, 3, 10);
+  m_dILimitMin = ReadNumberColumn(text, 13, 6);
+  m_dILimitMax = ReadNumberColumn(text, 19, 6);
+  m_dParam3 = ReadNumberColumn(text, 25, 6);
+  m_dParam4 = ReadNumberColumn(text, 31, 6);
+  m_dFSMin = ReadNumberColumn(text, 37, 6);
+  m_dFSMax = ReadNumberColumn(text, 43, 6);
+  m_dBVDSS = ReadNumberColumn(text, 49, 6);
+  m_eFamily = FamilyFromColumn(ReadIntColumn(text, 55, 2));
+  m_dRScale = ReadNumberColumn(text, 57, 6);
+  m_dFSDelta = ReadNumberColumn(text, 63, 6);
   m_ePackage = GetPackageFromName(m_strName) == ePackageP ? ePackageP : ePackageYF;
   return 1;
 }

@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 
@@ -21,30 +21,9 @@ int CompareExact(double a, double b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Every slice is at most 4 digits wide, so the value always fits.
-int IntColumn(const CString& line, int start, int width) {
-  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
-}
+CString WholeColumn(double value) { return QorMakeStrValue(TruncateToInt(value), 3, 3); }
 
-double DoubleColumn(const CString& line, int start, int width) {
-  return std::strtod(line.Mid(start, width), nullptr);
-}
-
-// Toward zero, without the undefined conversion of NaN or out-of-range values.
-int TruncatedToInt(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-CString WholeColumn(double value) { return QorMakeStrValue(TruncatedToInt(value), 3, 3); }
-
-CString DecimalColumn(double value) {
-  CString text;
-  GetFormattedDouble(value, text, 1);
-  return QorMakeStrValue(text, 6);
-}
+CString DecimalColumn(double value) { return TrimmedColumn(value, 1, 6); }
 }  // namespace
 
 CompEffKey::CompEffKey(const CQorCompEffRec& record)
@@ -83,15 +62,14 @@ int CQorCompEffRec::ParseLine(const char* line, int deciphered) {
   if (!text.IsEmpty() && text[0] == '"') text = text.Mid(1);
   if (!text.IsEmpty() && text[text.GetLength() - 1] == '"') text = text.Left(text.GetLength() - 1);
   if (deciphered) DecryptString(text);
-  m_nID = IntColumn(text, 0, 4);
-  m_nGID = IntColumn(text, 4, 3);
-  m_strName = text.Mid(7, 10);
-  m_strName.TrimRight();
-  m_dVACMin = DoubleColumn(text, 17, 3);
-  m_dVOut = DoubleColumn(text, 20, 3);
-  m_dPOut = DoubleColumn(text, 23, 6);
-  m_dEfficiency = DoubleColumn(text, 29, 6);
-  m_dDissip = DoubleColumn(text, 35, 6);
+  m_nID = ReadIntColumn(text, 0, 4);
+  m_nGID = ReadIntColumn(text, 4, 3);
+  m_strName = ReadTextColumn(text, 7, 10);
+  m_dVACMin = ReadNumberColumn(text, 17, 3);
+  m_dVOut = ReadNumberColumn(text, 20, 3);
+  m_dPOut = ReadNumberColumn(text, 23, 6);
+  m_dEfficiency = ReadNumberColumn(text, 29, 6);
+  m_dDissip = ReadNumberColumn(text, 35, 6);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_locale.h"
 
 namespace {
 
@@ -122,11 +123,12 @@ std::vector<int> IDOrderOf(CCompEffDB& db) {
   return ids;
 }
 
+// A message shows its numbers with the user's decimal separator.
 std::string DuplicateKeyText(int id) {
-  return FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, "
-                      "Dissip=1.5\n",
+  return FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, Dissip=",
                       id)
-      .str();
+             .str() +
+         Shown("1.5") + "\n";
 }
 
 class CompEffDBTest : public ::testing::Test {
@@ -495,7 +497,7 @@ TEST_F(CompEffDBTest, AddRecordChecks) {
     EXPECT_EQ(c.added, result) << c.record.m_nID;
     if (result) owned.release();
     int code = -1;
-    EXPECT_EQ(c.text, Error(db, code)) << c.record.m_nID;
+    EXPECT_EQ(Shown(c.text), Error(db, code)) << c.record.m_nID;  // the texts hold no point but a number's
     EXPECT_EQ(c.code, code) << c.record.m_nID;
   }
   EXPECT_EQ(0, db.AddRecord(static_cast<CQorCompEffRec*>(nullptr), 1));

@@ -1,9 +1,9 @@
 #include "components/error_db.h"
 
 #include <climits>
-#include <cstdlib>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 
@@ -46,14 +46,8 @@ int MsgKindValue(const CString& name) {
   return kCritical.value;
 }
 
-CString TextColumn(const CString& line, int start, int width) {
-  CString text = line.Mid(start, width);
-  text.TrimRight();
-  return text;
-}
-
 // A blank column reads as 0, as does anything that is not a digit.
-int DigitColumn(const CString& line, int at) { return std::atoi(line.Mid(at, 1)); }
+int DigitColumn(const CString& line, int at) { return ReadIntColumn(line, at, 1); }
 
 // The file is read line by line and up to the first NUL of a line, so neither
 // kind of byte may reach it from inside a field.
@@ -68,12 +62,12 @@ void BlankLineBreaks(CString& line) {
 int CErrRecord::ParseLine(const char* line, int deciphered) {
   CString text(line);
   if (deciphered) DecryptString(text);
-  m_nID = std::atoi(text.Left(3));
-  m_strName = TextColumn(text, kNameColumn, kNameWidth);
-  m_strDescr = TextColumn(text, kDescrColumn, kDescrWidth);
+  m_nID = ReadIntColumn(text, 0, 3);
+  m_strName = ReadTextColumn(text, kNameColumn, kNameWidth);
+  m_strDescr = ReadTextColumn(text, kDescrColumn, kDescrWidth);
   m_nFlag1 = DigitColumn(text, kFlag1Column);
   m_nFlag2 = DigitColumn(text, kFlag2Column);
-  m_nMsgType = MsgKindValue(TextColumn(text, kKindColumn, kKindWidth));
+  m_nMsgType = MsgKindValue(ReadTextColumn(text, kKindColumn, kKindWidth));
   m_strText = text.Mid(kTextColumn);
   m_strText.TrimRight();
   return 1;

@@ -119,6 +119,11 @@ double COPLTable::GetOptLimitsByID(EFamilyType family, EOptimType optim, int var
   return 0.0;
 }
 
+const COPLTableRecord* COPLTable::Find(const COPLKey& key) const {
+  auto found = m_byKey.find(key);
+  return found == m_byKey.end() ? nullptr : found->second;
+}
+
 double COPLTable::MidOf(EFamilyType family, EOptimType optim, int pilID, bool& found) const {
   const CPilRecord* r = m_Intervals.Find(family, optim, pilID);
   found = r != nullptr;

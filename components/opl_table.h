@@ -77,6 +77,10 @@ class QORDATA_API COPLTable : public IQorAbstractDB {
   int GetPowerInterval(EFamilyType family, EOptimType optim, double power, double& lower, double& upper);
   int GetPowerInterval(CUserRecDB* design, double& lower, double& upper);
 
+  // The record of one limit variable in one interval, or null: which limits the
+  // table holds for a design's interval, where a look-up's 0.0 cannot tell.
+  const COPLTableRecord* Find(const COPLKey& key) const;
+
   CPowerLimDB* GetPowerLimDB() { return &m_Intervals; }
   int GetCount() const { return static_cast<int>(m_byKey.size()); }
 

@@ -111,6 +111,13 @@ TEST_F(OplTableTest, LimitLookups) {
   }
   EXPECT_EQ(0.0, table.GetOptLimitsByID(eFamilyJaxKQ130, eOptimEfficiency, 1028, 30));
   EXPECT_EQ(0.0, table.GetOptLimitsByID(eFamilyJaxKQ130, eOptimCost, 1000, 30));
+  const COPLTableRecord* held = table.Find({eFamilyJaxKQ130, eOptimCost, 2, 1028});
+  ASSERT_NE(nullptr, held);
+  EXPECT_EQ(2000, held->m_dValue2);
+  EXPECT_EQ(20, held->m_dPMin);
+  EXPECT_EQ(nullptr, table.Find({eFamilyJaxKQ130, eOptimCost, 4, 1028}));
+  EXPECT_EQ(nullptr, table.Find({eFamilyJaxKQ130, eOptimCost, 2, 1000}));
+  EXPECT_EQ(nullptr, table.Find({eFamilyJaxKQ130, eOptimEfficiency, 2, 1028}));
 
   CUserRecDB design;
   ASSERT_EQ(1, design.ReadPSSDT());

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <utility>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
@@ -83,30 +83,7 @@ constexpr int kShortNameLength = 16;
 
 const char kCRLF[] = "\r\n";
 
-// Every column is at most 4 digits wide, so the value always fits an int.
-int IntColumn(const CString& line, int start, int width) {
-  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
-}
-
-double DoubleColumn(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
-
-CString TextColumn(const CString& line, int start, int width) {
-  CString text = line.Mid(start, width);
-  text.TrimRight();
-  return text;
-}
-
-// Padded with blanks and cut to `width`, leading blanks kept.
-CString PaddedColumn(CString text, int width) {
-  AddSpaces(text, width - text.GetLength());
-  return text.Left(width);
-}
-
-CString ValueColumn(double value) {
-  CString text;
-  GetFormattedDouble(value, text, 2);
-  return QorMakeStrValue(text, 6);
-}
+CString ValueColumn(double value) { return TrimmedColumn(value, 2, 6); }
 
 std::string FoldCase(const char* name) {
   std::string folded(name != nullptr ? name : "");
@@ -142,19 +119,19 @@ int COPLRecord::ParseLine(const char* line, int deciphered) {
   if (!text.IsEmpty() && text[0] == '"') text = text.Mid(1);
   if (!text.IsEmpty() && text[text.GetLength() - 1] == '"') text = text.Left(text.GetLength() - 1);
   if (deciphered) DecryptString(text);
-  m_nID = IntColumn(text, 0, 4);
-  m_strName = TextColumn(text, 4, 20);
-  m_strDescription = TextColumn(text, 24, 30);
-  m_eFamily = static_cast<EFamilyType>(IntColumn(text, 54, 2));
-  m_eOptim = static_cast<EOptimType>(IntColumn(text, 56, 2));
-  m_nPilID = IntColumn(text, 58, 3);
-  m_dValue1 = DoubleColumn(text, 61);
-  m_dValue2 = DoubleColumn(text, 67);
+  m_nID = ReadIntColumn(text, 0, 4);
+  m_strName = ReadTextColumn(text, 4, 20);
+  m_strDescription = ReadTextColumn(text, 24, 30);
+  m_eFamily = static_cast<EFamilyType>(ReadIntColumn(text, 54, 2));
+  m_eOptim = static_cast<EOptimType>(ReadIntColumn(text, 56, 2));
+  m_nPilID = ReadIntColumn(text, 58, 3);
+  m_dValue1 = ReadNumberColumn(text, 61, 6);
+  m_dValue2 = ReadNumberColumn(text, 67, 6);
   return 1;
 }
 
 int COPLRecord::MakeLine(CString& line, int encipher) {
-  line = QorMakeStrValue(m_nID, 4, 4) + QorMakeStrValue(m_strName, 20) + PaddedColumn(m_strDescription, 30) +
+  line = QorMakeStrValue(m_nID, 4, 4) + QorMakeStrValue(m_strName, 20) + PadColumn(m_strDescription, 30) +
          QorMakeStrValue(static_cast<int>(m_eFamily), 2, 2) + QorMakeStrValue(static_cast<int>(m_eOptim), 2, 2) +
          QorMakeStrValue(m_nPilID, 3, 3) + ValueColumn(m_dValue1) + ValueColumn(m_dValue2);
   if (encipher) EncryptString(line);

@@ -1,9 +1,9 @@
 #include "components/power_lim_db.h"
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
@@ -17,39 +17,8 @@ const char kUpdateNotFound[] = "UpdateRecord failed: could not find record to de
 
 constexpr int kRecordVersion = 1;
 
-// Every column is at most 3 digits wide, so the value always fits an int.
-int IntColumn(const CString& line, int start, int width) {
-  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
-}
+CString BoundColumn(double value) { return TrimmedColumn(value, 0, 6); }
 
-double DoubleColumn(const CString& line, int start) { return std::strtod(line.Mid(start, 6), nullptr); }
-
-CString BoundColumn(double value) {
-  CString text;
-  GetFormattedDouble(value, text, 0);
-  return QorMakeStrValue(text, 6);
-}
-
-// The largest interval number rides in the block ahead of the records, read and
-// written through the common block as if it were the first record.
-class CPilBlockHead : public IQorAbstractRecord {
- public:
-  explicit CPilBlockHead(int& maxPilID) : m_maxPilID(maxPilID) {}
-  void Serialize(CArchive& ar) override {
-    if (ar.IsStoring()) {
-      ar << static_cast<int32_t>(m_maxPilID);
-      return;
-    }
-    int32_t value = 0;
-    ar >> value;
-    m_maxPilID = value;
-  }
-  int ParseLine(const char*, int) override { return 0; }
-  int MakeLine(CString&, int) override { return 0; }
-
- private:
-  int& m_maxPilID;
-};
 }  // namespace
 
 bool PilKey::operator<(const PilKey& other) const {
@@ -96,11 +65,11 @@ int CPilRecord::ParseLine(const char* line, int deciphered) {
   if (!text.IsEmpty() && text[0] == '"') text = text.Mid(1);
   if (!text.IsEmpty() && text[text.GetLength() - 1] == '"') text = text.Left(text.GetLength() - 1);
   if (deciphered) DecryptString(text);
-  m_eFamily = static_cast<EFamilyType>(IntColumn(text, 0, 2));
-  m_eOptim = static_cast<EOptimType>(IntColumn(text, 2, 2));
-  m_nPilID = IntColumn(text, 4, 3);
-  m_dPMin = DoubleColumn(text, 7);
-  m_dPMax = DoubleColumn(text, 13);
+  m_eFamily = static_cast<EFamilyType>(ReadIntColumn(text, 0, 2));
+  m_eOptim = static_cast<EOptimType>(ReadIntColumn(text, 2, 2));
+  m_nPilID = ReadIntColumn(text, 4, 3);
+  m_dPMin = ReadNumberColumn(text, 7, 6);
+  m_dPMax = ReadNumberColumn(text, 13, 6);
   return 1;
 }
 
@@ -155,38 +124,26 @@ IQorAbstractDB::RecordWalker CPowerLimDB::Walker() {
 }
 
 void CPowerLimDB::Serialize(CArchive& ar) {
+  // The largest interval number rides between the version and the records.
+  const BlockHead maxPilID = [this](CArchive& block) {
+    if (block.IsStoring()) {
+      block << static_cast<int32_t>(m_nMaxPilID);
+      return;
+    }
+    int32_t value = 0;
+    block >> value;
+    m_nMaxPilID = value;
+  };
   if (ar.IsStoring()) {
     CalcMaxPilID();
-    CPilBlockHead head(m_nMaxPilID);
-    const RecordWalker records = Walker();
-    SerializeBlock(
-        ar,
-        [&head, &records](const RecordVisitor& visit) {
-          visit(head);
-          records(visit);
-        },
-        nullptr, nullptr);
+    SerializeBlock(ar, Walker(), nullptr, nullptr, maxPilID);
     return;
   }
   // A stale error would make ReadBinary report a good load as failed.
   ClearLastError();
-  bool headPending = true;
   SerializeBlock(
-      ar, nullptr,
-      [this, &headPending]() -> std::unique_ptr<IQorAbstractRecord> {
-        if (!headPending) return std::make_unique<CPilRecord>();
-        headPending = false;
-        return std::make_unique<CPilBlockHead>(m_nMaxPilID);
-      },
-      [this](IQorAbstractRecord* item) {
-        auto* record = dynamic_cast<CPilRecord*>(item);
-        return record != nullptr ? AddRecord(record, 0) : 0;
-      });
-  // An accepted block that ends right after the version lacks its interval number.
-  if (headPending && GetLastError() == 0) {
-    CArchiveException cutShort(CArchiveException::endOfFile);
-    SetLastError(70, cutShort);
-  }
+      ar, nullptr, [] { return std::make_unique<CPilRecord>(); },
+      [this](IQorAbstractRecord* item) { return AddRecord(static_cast<CPilRecord*>(item), 0); }, maxPilID);
 }
 
 int CPowerLimDB::ReadHeader() { return ReadHeaderLine(); }

@@ -560,9 +560,11 @@ TEST(PowerLimDbTest, HandMadeBlockCarriesTheLargestIntervalNumber) {
   EXPECT_EQ(3, back.GetRecCount());
 }
 
+// A refused block has still given its largest interval number, which is read
+// before the title and version are checked.
 TEST(PowerLimDbTest, BlockRefusals) {
   const std::vector<unsigned char> rest = ArchiveBytes([](CArchive& ar) {
-    ar << static_cast<int32_t>(1);
+    ar << static_cast<int32_t>(7);
     WriteRecordLayout(ar, 1, 1, 14, 256, 0, 20);
   });
   struct Case {
@@ -578,7 +580,14 @@ TEST(PowerLimDbTest, BlockRefusals) {
     EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
     EXPECT_EQ(74, code);
     EXPECT_EQ(0, db.GetRecCount());
+    EXPECT_EQ(7, db.GetMaxPilID());
   }
+  // One that ends before the number is refused all the same and keeps none.
+  CPowerLimDB db;
+  Fill(db, {MakePil(14, 0, 5)});
+  LoadBlock(db, EncipheredBlock("Optim Limit", 4, 0, 3, {}));
+  EXPECT_EQ(74, db.GetLastError());
+  EXPECT_EQ(0, db.GetMaxPilID());
 }
 
 TEST(PowerLimDbTest, TruncatedBlocksGiveCode70) {

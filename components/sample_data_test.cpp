@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,6 @@
 #include "diagnostics/design_diags.h"
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
-#include "framework/locale_guard.h"
 #include "module/startup_load.h"
 #include "platform/string_table.h"
 #include "tests/support/temp_dir.h"
@@ -134,10 +134,8 @@ CString DieOf(const CString& name) { return name.Left(6); }
 // The group of a die: family × 10 + the die's size, its last digit.
 int GroupOfDie(EFamilyType family, const CString& die) { return family * 10 + (die[die.GetLength() - 1] - '0'); }
 
-class SampleDataTest : public testing::Test {
- protected:
-  CQorCLocale m_locale;  // database files are always read with a decimal point
-};
+// The tests run in the user's locale: the files read the same in every locale.
+class SampleDataTest : public testing::Test {};
 
 TEST_F(SampleDataTest, EveryDatabaseIsPackedWithEveryRecordOfItsSource) {
   struct Case {
@@ -171,6 +169,32 @@ TEST_F(SampleDataTest, EveryDatabaseIsPackedWithEveryRecordOfItsSource) {
     EXPECT_EQ(c.records, records);
     EXPECT_EQ(c.records, c.packed(c.file)) << "the database took every record of its source";
   }
+}
+
+// The start-up load of the folder reads every number with a point whatever locale
+// the host runs in, and leaves the host's locale in force when it ends.
+TEST_F(SampleDataTest, StartUpLoadIsTheSameInEveryLocale) {
+  std::vector<double> firstValues;
+  for (const char* name : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(name);
+    ScopedLocale host(name);
+    ASSERT_TRUE(host.Ok()) << "the set-up script generates de_DE.UTF-8";
+    QorDataExtDetach();
+    QorDataExtAttach();
+    ASSERT_EQ(1, LoadAllDB(CString(QORDATA_SAMPLE_FOLDER) + "/"));
+    EXPECT_STREQ(name, std::setlocale(LC_ALL, nullptr));
+    ASSERT_EQ(43, GetCapacityDB()->GetRecCount());
+    std::vector<double> values;
+    for (int i = 0; i < GetCapacityDB()->GetRecCount(); ++i) {
+      std::unique_ptr<IQorAbstractRecord> record(GetCapacityDB()->GetRecord(i));
+      values.push_back(static_cast<CCapacityRecord*>(record.get())->m_dValue);
+    }
+    if (firstValues.empty()) firstValues = values;
+    EXPECT_EQ(firstValues, values);
+    EXPECT_EQ(4.7, GetCapacityDB()->GetC(4.0));
+  }
+  QorDataExtDetach();
+  QorDataExtAttach();
 }
 
 TEST_F(SampleDataTest, CapacitorsAreStandardValues) {

@@ -2,12 +2,12 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <vector>
 
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "framework/last_error.h"
 #include "platform/archive.h"
@@ -25,36 +25,14 @@ const double kDefaultWF = 0.5;
 
 double NonZeroOr(double value, double fallback) { return value == 0.0 ? fallback : value; }
 
-CString TextColumn(const CString& line, int start, int width) {
-  CString text = line.Mid(start, width);
-  text.TrimRight();
-  return text;
-}
-
-int IntColumn(const CString& line, int start, int width) {
-  return static_cast<int>(std::strtol(line.Mid(start, width), nullptr, 10));
-}
-
-double NumberColumn(const CString& line, int start, int width) {
-  return std::strtod(line.Mid(start, width), nullptr);
-}
-
 // 'P' preferred (0), 'R' (1), anything else (2).
 int RegionMark(char letter) { return letter == 'P' ? 0 : letter == 'R' ? 1 : 2; }
 const char* RegionLetter(int mark) { return mark == 0 ? "P" : mark == 1 ? "R" : " "; }
 
-// A column that keeps the text as it is: padded with blanks and cut to `width`.
-CString FixedColumn(const CString& text, int width) {
-  CString column = text.c_str();
-  AddSpaces(column, width - column.GetLength());
-  return column.Left(width);
-}
+// A column that keeps the text up to its first NUL as it is, leading blanks too.
+CString FixedColumn(const CString& text, int width) { return PadColumn(text.c_str(), width); }
 
-CString DecimalColumn(double value, int minDecimals) {
-  CString text;
-  GetFormattedDouble(value, text, minDecimals);
-  return FixedColumn(text, 6);
-}
+CString DecimalColumn(double value, int minDecimals) { return TrimmedColumn(value, minDecimals, 6); }
 
 std::unique_ptr<CTrfRecord> CloneRecord(const CTrfRecord& record) {
   if (record.IsCustom()) return std::make_unique<CCustomTrfRecord>(record);
@@ -136,21 +114,21 @@ int CTrfRecord::ParseLine(const char* line, int deciphered) {
   if (text.GetLength() < kLineLength) return 0;
   if (deciphered) DecryptString(text);
 
-  m_nID = IntColumn(text, 0, 3);
-  m_strCoreType = TextColumn(text, 3, 21);
+  m_nID = ReadIntColumn(text, 0, 3);
+  m_strCoreType = ReadTextColumn(text, 3, 21);
   m_nSizeFlag = text[24] == 'S' ? 0 : 1;
-  m_strCoreMan = TextColumn(text, 25, 10);
-  m_strBobbin = TextColumn(text, 35, 10);
-  m_strCorePartNum = TextColumn(text, 45, 20);
-  m_dBAC = NumberColumn(text, 65, 6);
-  m_dAE = NumberColumn(text, 71, 6);
-  m_dLE = NumberColumn(text, 77, 6);
-  m_dAL = NumberColumn(text, 83, 6);
-  m_dBW = NumberColumn(text, 89, 6);
-  m_dAW = NumberColumn(text, 95, 6);
-  m_dSF = NumberColumn(text, 101, 6);
-  m_dWF = NumberColumn(text, 107, 6);
-  m_strBobbinPartNum = TextColumn(text, 113, 16);
+  m_strCoreMan = ReadTextColumn(text, 25, 10);
+  m_strBobbin = ReadTextColumn(text, 35, 10);
+  m_strCorePartNum = ReadTextColumn(text, 45, 20);
+  m_dBAC = ReadNumberColumn(text, 65, 6);
+  m_dAE = ReadNumberColumn(text, 71, 6);
+  m_dLE = ReadNumberColumn(text, 77, 6);
+  m_dAL = ReadNumberColumn(text, 83, 6);
+  m_dBW = ReadNumberColumn(text, 89, 6);
+  m_dAW = ReadNumberColumn(text, 95, 6);
+  m_dSF = ReadNumberColumn(text, 101, 6);
+  m_dWF = ReadNumberColumn(text, 107, 6);
+  m_strBobbinPartNum = ReadTextColumn(text, 113, 16);
   m_nPrefAmericas = RegionMark(text[129]);
   m_nPrefEurope = RegionMark(text[130]);
   m_nPrefAsia = RegionMark(text[131]);

@@ -7,9 +7,11 @@
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
 #include "framework/archive_version.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "framework/tolerance.h"
 #include "platform/archive.h"
+#include "platform/locale.h"
 
 namespace {
 double GaussToMilliTesla(double x) { return x * 0.1; }
@@ -19,8 +21,6 @@ double CmilsPerAmpToAmpsPerMm2(double x) { return 10000 / (x * 5.1); }
 double AwgToMillimetres(double x) { return 8.3466 * std::exp(-0.1165 * x); }
 double MillimetresToAwg(double x) { return -std::log(x * 0.11980926365226559) * 8.583690987124463; }
 
-double ReadNumber(const CString& text) { return std::strtod(text, nullptr); }
-
 // atoi of `text` from `first`, held within +-kDigitLimit: a format taken from a
 // file may carry any number, and the digit counts are subtracted from each other.
 constexpr long kDigitLimit = 1000000;
@@ -29,17 +29,15 @@ int LeadingNumber(const CString& text, int first) {
   return static_cast<int>(n > kDigitLimit ? kDigitLimit : (n < -kDigitLimit ? -kDigitLimit : n));
 }
 
-CString Column(const CString& line, int first, int width) {
-  CString text = line.Mid(first, width);
-  return text.TrimRight();
-}
-
-// At least `least` and at most `most` decimals, cut (not rounded) at the most.
+// At least `least` and at most `most` decimals, cut (not rounded) at the most. The
+// text is for display, so it carries the decimal separator of the locale in force.
 CString Trimmed(double v, int least, int most) {
   CString text;
   GetFormattedDouble(v, text, least);
-  int point = text.Find('.');
-  if (point >= 0 && text.GetLength() - point - 1 > most) text = text.Left(point + 1 + most);
+  const CString separator = LocaleDecimalPoint();
+  const int point = text.Find(separator);
+  const int decimals = point + separator.GetLength();
+  if (point >= 0 && text.GetLength() - decimals > most) text = text.Left(decimals + most);
   return text;
 }
 }  // namespace
@@ -144,12 +142,12 @@ int CUDFRecord::SetValue(double v, int force) {
   const bool replacesNaN = std::isnan(m_dValue) && !std::isnan(v);
   if (!replacesNaN && !(std::fabs(v - m_dValue) >= qordata::kDoublePrecision)) return 0;
   m_dValue = v;
-  m_strValueText = FormatString("%.4f", v);
+  m_strValueText = PrintNumber("%.4f", v);
   return 1;
 }
 
 int CUDFRecord::SetDefaultValue(double v) {
-  CString oldText = FormatString("%.4f", m_dDefault), newText = FormatString("%.4f", v);
+  CString oldText = PrintNumber("%.4f", m_dDefault), newText = PrintNumber("%.4f", v);
   if (oldText == newText) return 0;
   m_dDefault = v;
   m_strDefaultText = newText;
@@ -268,9 +266,9 @@ int CUDFRecord::ParseLine(const char* raw, int deciphered) {
   if (raw == nullptr || *raw == '\0') return 0;
   CString line(raw);
   if (deciphered) DecryptString(line);
-  m_nID = static_cast<uint32_t>(std::atoi(line.Left(3)));
-  m_strName = Column(line, 3, 10);
-  m_strDescription = Column(line, 13, 25);
+  m_nID = static_cast<uint32_t>(ReadIntColumn(line, 0, 3));
+  m_strName = ReadTextColumn(line, 3, 10);
+  m_strDescription = ReadTextColumn(line, 13, 25);
   const char type = line.GetLength() > 38 ? line[38] : '\0';
   CString digits = line.Mid(39, 4);
   digits = GetNumString(digits);
@@ -291,11 +289,11 @@ int CUDFRecord::ParseLine(const char* raw, int deciphered) {
       m_eType = UDF_TEXT;
       m_strFormatUS = "%s";
   }
-  m_dMin = ReadNumber(line.Mid(43, 10));
-  m_dMax = ReadNumber(line.Mid(53, 10));
-  m_strDefaultText = Column(line, 63, 21);
+  m_dMin = ReadNumberColumn(line, 43, 10);
+  m_dMax = ReadNumberColumn(line, 53, 10);
+  m_strDefaultText = ReadTextColumn(line, 63, 21);
   m_dDefault = ReadNumber(m_strDefaultText);
-  m_strValueText = Column(line, 84, 21);
+  m_strValueText = ReadTextColumn(line, 84, 21);
   m_dValue = ReadNumber(m_strValueText);
   m_bIsOutput = line.GetLength() > 105 && line[105] == 'O';
   m_bAuxFlag = line.GetLength() > 106 && line[106] != ' ';
@@ -314,7 +312,7 @@ int CUDFRecord::MakeLine(CString& line, int encipher) {
   if (m_eType == UDF_TEXT) {
     line += QorMakeStrValue(m_strDefaultText, 21) + QorMakeStrValue(m_strValueText, 21);
   } else {
-    line += QorMakeStrValue(m_dDefault, 21, 0) + QorMakeStrValue(FormatString("%#.4f", m_dValue), 21);
+    line += QorMakeStrValue(m_dDefault, 21, 0) + QorMakeStrValue(PrintNumber("%#.4f", m_dValue), 21);
   }
   line += m_bIsOutput ? 'O' : 'I';
   line += m_bAuxFlag ? 'F' : ' ';

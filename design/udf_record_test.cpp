@@ -7,9 +7,9 @@
 
 #include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
-#include "framework/locale_guard.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "tests/support/user_locale.h"
 
 namespace {
 
@@ -239,7 +239,8 @@ TEST(UdfRecordTest, SiConversionsByVariable) {
   EXPECT_STREQ("  5.60", cma.PrintWithFormat(cma.GetFormat(0), cma.GetValueUnits()));
   // Mode 101 goes by the kind, and CMA is an integer variable.
   EXPECT_STREQ("5", cma.GetFormattedString(101));
-  EXPECT_STREQ("5.60", cma.GetFormattedString(22));
+  EXPECT_EQ(Shown("5.60"), cma.GetFormattedString(22).str());
+  EXPECT_EQ(Shown("5.6"), cma.GetFormattedString(12).str());
   EXPECT_NEAR(10000 / (200 * 5.1), cma.GetMinValueUnits(), 1e-12);
   EXPECT_EQ(1, cma.SetValueUnits(5, 0));
   EXPECT_NEAR(10000 / (5 * 5.1), cma.GetValue(), 1e-9);
@@ -249,7 +250,7 @@ TEST(UdfRecordTest, SiConversionsByVariable) {
   EXPECT_EQ(100, bm.GetValueUnits());
   EXPECT_EQ(300, bm.GetMaxValueUnits());
   EXPECT_STREQ("%6.0f", bm.GetFormatSI());
-  EXPECT_STREQ("100.0000", bm.GetFormattedString(24));
+  EXPECT_EQ(Shown("100.0000"), bm.GetFormattedString(24).str());
   EXPECT_EQ(1, bm.SetValueUnits(50, 0));
   EXPECT_EQ(500, bm.GetValue());
 
@@ -283,8 +284,9 @@ TEST(UdfRecordTest, ConversionIdZeroKeepsItsSiFormat) {
   EXPECT_STREQ("%6.0f", r.GetFormatSI());
 }
 
+// Shown values carry the user's decimal separator; the trimmed modes trim and cut
+// whichever separator that is, and under C give what they always gave.
 TEST(UdfRecordTest, FormattedStringModes) {
-  CQorCLocale cLocale;
   struct Case {
     int mode;
     double value;
@@ -295,19 +297,23 @@ TEST(UdfRecordTest, FormattedStringModes) {
       {3, 2.0, "2.0"},        {2, 10, "10.0"},        {11, 3.14159, "3.1"},   {11, 1.29, "1.2"},
       {13, 2.5, "2.5"},       {13, 2.0, "2"},         {14, 3.14159, "3.1415"}, {22, 3.14159, "3.14"},
       {23, 3.14159, "3.142"}, {24, 3.14159, "3.1416"}, {101, 3.14159, "3.14"}, {102, 3.14159, "3.14159"},
-      {5, 3.14159, "typed"},  {25, 3.14159, "typed"}, {13, 1.009, "1"},
+      {5, 3.14159, "typed"},  {25, 3.14159, "typed"}, {13, 1.009, "1"},       {2, 12.34567, "12.34"},
+      {12, 5.602241, "5.6"},  {14, 12.34567, "12.3456"}, {4, -0.5, "-0.5"},   {12, 1e-7, "0"},
   };
-  CUDFRecord r = FloatRecord(0);
-  r.SetStringValue("typed");
-  for (const Case& c : cases) EXPECT_STREQ(c.text, r.GetFormattedString(c.value, c.mode)) << c.mode << " " << c.value;
-
-  CUDFRecord own = FloatRecord(7.25, "%5.1f");
-  EXPECT_STREQ("7.2", own.GetFormattedString(101));
-  CUDFRecord integer(4, "FS", "", UDF_INTEGER, "%6d", 0, 1, 0, 0, 0);
-  EXPECT_STREQ("-3", integer.GetFormattedString(-3.9, 101));
-  CUDFRecord text(148, "JAXNAME", "", UDF_TEXT, "%10s", 0, 0, 0, 0, 0);
-  text.SetStringValue("KQ224");
-  EXPECT_STREQ("KQ224", text.GetFormattedString(5, 101));
+  InEachLocale([&](const char*) {
+    CUDFRecord r = FloatRecord(0);
+    r.SetStringValue("typed");
+    for (const Case& c : cases) {
+      EXPECT_EQ(Shown(c.text), r.GetFormattedString(c.value, c.mode).str()) << c.mode << " " << c.value;
+    }
+    CUDFRecord own = FloatRecord(7.25, "%5.1f");
+    EXPECT_EQ(Shown("7.2"), own.GetFormattedString(101).str());
+    CUDFRecord integer(4, "FS", "", UDF_INTEGER, "%6d", 0, 1, 0, 0, 0);
+    EXPECT_STREQ("-3", integer.GetFormattedString(-3.9, 101));
+    CUDFRecord text(148, "JAXNAME", "", UDF_TEXT, "%10s", 0, 0, 0, 0, 0);
+    text.SetStringValue("KQ224");
+    EXPECT_STREQ("KQ224", text.GetFormattedString(5, 101));
+  });
 }
 
 TEST(UdfRecordTest, DisplayMasksAndDigitCounts) {

@@ -7,6 +7,7 @@
 
 #include "components/comp_db.h"
 #include "tests/support/design_fixtures.h"
+#include "tests/support/user_locale.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(UserRecDbTest, LookUpsAndSettersOfPresentRecords) {
   EXPECT_EQ(25, d.GetMinValue(1));
   EXPECT_EQ(265, d.GetDefaultValue(2));
   EXPECT_STREQ("100000", d.GetFormattedString(4));
-  EXPECT_STREQ("12.50", d.GetFormattedString(5, 12.5));
+  EXPECT_EQ(Shown("12.50"), d.GetFormattedString(5, 12.5).str());
   EXPECT_STREQ("%6.2f", d.GetFormat(5, 1));
   EXPECT_STREQ("0.00", d.GetFormatVB("VO", 1));
 

@@ -17,20 +17,26 @@ namespace {
 constexpr const char* kLogName = "OptDebug.log";
 constexpr const char* kSnapshotFolder = "OptDebug";
 constexpr const char* kSnapshotBase = "DebugPSSDT";
-constexpr const char* kSnapshotPattern = "DebugPSSDT*.*";
 constexpr const char* kSavedAs = "saved as";
 constexpr const char* kUnknownDesign = "Design <unknown>";
 
+// Whether `name` holds `part` at `pos`, letters compared without case.
+bool HasAt(const std::string& name, size_t pos, const char* part) {
+  const size_t length = std::char_traits<char>::length(part);
+  return pos <= name.size() && CompareNoCase(name.substr(pos, length).c_str(), part) == 0;
+}
+
 // "DebugPSSDT", decimal digits, "tmp", three digits, ".udf": what SaveDebug names
-// its snapshots through MakeTmpName.
+// its snapshots through MakeTmpName. Letters in either case, as a case-blind file
+// system may hand them back.
 bool IsSnapshotName(const std::string& name) {
-  const std::string base(kSnapshotBase);
-  if (name.compare(0, base.size(), base) != 0) return false;
+  if (!HasAt(name, 0, kSnapshotBase)) return false;
   auto isDigit = [&name](size_t i) { return std::isdigit(static_cast<unsigned char>(name[i])) != 0; };
-  size_t pos = base.size();
+  size_t pos = std::char_traits<char>::length(kSnapshotBase);
+  const size_t digits = pos;
   while (pos < name.size() && isDigit(pos)) ++pos;
-  if (pos == base.size() || name.size() != pos + 10 || name.compare(pos, 3, "tmp") != 0) return false;
-  return isDigit(pos + 3) && isDigit(pos + 4) && isDigit(pos + 5) && name.compare(pos + 6, 4, ".udf") == 0;
+  if (pos == digits || name.size() != pos + 10 || !HasAt(name, pos, "tmp")) return false;
+  return isDigit(pos + 3) && isDigit(pos + 4) && isDigit(pos + 5) && HasAt(name, pos + 6, ".udf");
 }
 
 // The snapshot folder of an application folder, held open so that every deletion
@@ -57,12 +63,15 @@ class CSnapshotFolder {
     m_folder.RemoveRegularFile(name.c_str());
   }
 
-  // Deletes the regular files whose names match the snapshot pattern; true when
-  // any entry matched it.
-  bool DeleteMatching() const {
-    std::vector<CString> names = m_folder.List(kSnapshotPattern);
-    for (const CString& name : names) m_folder.RemoveRegularFile(name);
-    return !names.empty();
+  // Deletes the regular files with snapshot names; true when any entry has one.
+  bool DeleteSnapshots() const {
+    bool found = false;
+    for (const CString& name : m_folder.List("*")) {
+      if (!IsSnapshotName(name.str())) continue;
+      found = true;
+      m_folder.RemoveRegularFile(name);
+    }
+    return found;
   }
 
  private:
@@ -195,7 +204,7 @@ int CLogTrace::DebugCleanup() {
 
   CSnapshotFolder snapshots(appFolder);
   std::vector<std::string> lines;
-  if (!ReadLines(GetFileName(), lines)) return snapshots.DeleteMatching() ? 1 : 0;
+  if (!ReadLines(GetFileName(), lines)) return snapshots.DeleteSnapshots() ? 1 : 0;
   for (const std::string& line : lines) {
     size_t found = line.find(kSavedAs);
     if (found == std::string::npos) continue;

@@ -60,8 +60,9 @@ class QORDATA_API CLogTrace : public CQorDataFile {
   // "saved as" lines name, then the log; 1. The log is anyone's to edit, so a
   // named path is deleted only when it is a regular file directly inside the
   // snapshot folder (no link followed) with a snapshot name. Without a log: deletes
-  // the regular files "DebugPSSDT*.*" of the snapshot folder; 1 when the pattern
-  // matched anything, else 0. 0 when the application folder is unknown.
+  // the regular files of the snapshot folder with snapshot names; 1 when any entry
+  // has one, else 0. Snapshot names are matched without case. 0 when the
+  // application folder is unknown.
   int DebugCleanup();
 
   // Serialises every line written by any CLogTrace in the process. Constant-

@@ -216,21 +216,36 @@ TEST_F(LogTraceTest, CleanupNeverFollowsALinkedSnapshotFolder) {
   EXPECT_EQ("precious", outside.Read("DebugPSSDT105tmp002.udf"));
 }
 
-TEST_F(LogTraceTest, CleanupWithoutLogDeletesSnapshotPatternFiles) {
+// Without a log, the snapshot folder is swept of the names SaveDebug makes, in
+// either case; anything else there stays, however its name begins.
+TEST_F(LogTraceTest, CleanupWithoutLogDeletesSnapshotNamesInEitherCase) {
   EXPECT_EQ(0, trace.DebugCleanup());  // no folder
   fs::create_directory(dir.File("OptDebug"));
   EXPECT_EQ(0, trace.DebugCleanup());  // empty folder
-  dir.Write("OptDebug/Other.udf", "kept");
+  const std::vector<std::string> kept = {"Other.udf",          "DebugPSSDT.txt",        "DebugPSSDT105tmp001",
+                                         "DebugPSSDTtmp001.udf", "DebugPSSDT105tmp01.udf", "DebugPSSDT105tmp001.udf.bak"};
+  for (const std::string& name : kept) dir.Write("OptDebug/" + name, "kept");
   EXPECT_EQ(0, trace.DebugCleanup());
 
-  dir.Write("OptDebug/DebugPSSDT105tmp001.udf", "old");
-  dir.Write("OptDebug/DebugPSSDT.txt", "old");
-  fs::create_directory(dir.File("OptDebug/DebugPSSDT.d"));
+  const std::vector<std::string> snapshots = {"DebugPSSDT105tmp001.udf", "DEBUGPSSDT105TMP002.UDF",
+                                              "debugpssdt7tmp254.Udf"};
+  for (const std::string& name : snapshots) dir.Write("OptDebug/" + name, "old");
+  fs::create_directory(dir.File("OptDebug/DebugPSSDT105tmp003.udf"));
   EXPECT_EQ(1, trace.DebugCleanup());
-  EXPECT_FALSE(fs::exists(Snapshot("DebugPSSDT105tmp001.udf")));
-  EXPECT_FALSE(fs::exists(Snapshot("DebugPSSDT.txt")));
-  EXPECT_TRUE(fs::exists(Snapshot("Other.udf")));
-  EXPECT_TRUE(fs::is_directory(Snapshot("DebugPSSDT.d")));
+  for (const std::string& name : snapshots) EXPECT_FALSE(fs::exists(Snapshot(name))) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Snapshot(name))) << name;
+  EXPECT_TRUE(fs::is_directory(Snapshot("DebugPSSDT105tmp003.udf")));
+}
+
+TEST_F(LogTraceTest, CleanupWithLogDeletesTheNamedSnapshotsInEitherCase) {
+  fs::create_directory(dir.File("OptDebug"));
+  dir.Write("OptDebug/DEBUGPSSDT105TMP001.UDF", "old");
+  dir.Write("OptDebug/DebugPSSDT105tmp001.txt", "kept");
+  dir.Write("OptDebug.log", "x saved as " + Snapshot("DEBUGPSSDT105TMP001.UDF") + "\r\nx saved as " +
+                                Snapshot("DebugPSSDT105tmp001.txt") + "\r\n");
+  EXPECT_EQ(1, trace.DebugCleanup());
+  EXPECT_FALSE(fs::exists(Snapshot("DEBUGPSSDT105TMP001.UDF")));
+  EXPECT_TRUE(fs::exists(Snapshot("DebugPSSDT105tmp001.txt")));
 }
 
 TEST_F(LogTraceTest, CleanupWithoutApplicationFolderFails) {

@@ -247,30 +247,32 @@ int IQorAbstractDB::WriteTextArchive(CArchive& ar, const char* headerLine, const
 }
 
 void IQorAbstractDB::SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create,
-                                    const RecordAdder& add) {
+                                    const RecordAdder& add, const BlockHead& head) {
   try {
     if (ar.IsStoring()) {
-      StoreBlock(ar, walk);
+      StoreBlock(ar, walk, head);
     } else {
-      LoadBlock(ar, create, add);
+      LoadBlock(ar, create, add, head);
     }
   } catch (CException& e) {
     SetLastError(70, e);
   }
 }
 
-void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk) {
+void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const BlockHead& head) {
   CMemFile memory(1024);
   CArchive ar(&memory, CArchive::store);
   ar << m_strHeaderToken;
   ar << m_VersionInfo;
+  if (head) head(ar);
   walk([&ar](IQorAbstractRecord& record) { record.Serialize(ar); });
   std::vector<unsigned char> block = memory.Detach();
   if (m_bEncrypted) EncryptBlock(block.data(), block.size());
   outer.Write(block.data(), static_cast<unsigned>(block.size()));
 }
 
-void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add) {
+void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
+                               const BlockHead& head) {
   std::vector<unsigned char> block(static_cast<size_t>(outer.BytesLeft()));
   outer.ReadExact(block.data(), static_cast<unsigned>(block.size()));
   if (m_bEncrypted) DecryptBlock(block.data(), block.size());
@@ -288,8 +290,16 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
   } catch (CException&) {
     headerRead = false;
   }
-  if (!headerRead || title != m_strHeaderToken || stored.m_nMajor != m_VersionInfo.m_nMajor ||
-      stored.m_nMinor != m_VersionInfo.m_nMinor) {
+  const bool accepted = headerRead && title == m_strHeaderToken && stored.m_nMajor == m_VersionInfo.m_nMajor &&
+                        stored.m_nMinor == m_VersionInfo.m_nMinor;
+  if (headerRead && head) {
+    try {
+      head(ar);
+    } catch (CException&) {
+      if (accepted) throw;
+    }
+  }
+  if (!accepted) {
     SetLastError(74, "Incompatible database version. Cannot be loaded.");
     return;
   }

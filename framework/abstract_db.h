@@ -128,9 +128,15 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   // record with `create`, lets it read itself and hands it to `add` (which returns
   // non-zero when it took ownership; a refused record is deleted). A record that
   // reads nothing (no mark) ends the load. Archive exceptions give code 70.
+  // `head`, when given, is a field of the database's own between the version and
+  // the records: storing writes it there, and loading reads it before title and
+  // version are checked (a block refused for its version has read it too; one
+  // that ends before it is refused with 74 or, when accepted, fails with 70).
   using RecordFactory = std::function<std::unique_ptr<IQorAbstractRecord>()>;
   using RecordAdder = std::function<int(IQorAbstractRecord*)>;
-  void SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create, const RecordAdder& add);
+  using BlockHead = std::function<void(CArchive&)>;
+  void SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create, const RecordAdder& add,
+                      const BlockHead& head = nullptr);
 
   int m_bEncrypted = 0;
   CString m_strHeader;
@@ -140,6 +146,6 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   SFileHeader m_FileHeader;
 
  private:
-  void StoreBlock(CArchive& ar, const RecordWalker& walk);
-  void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add);
+  void StoreBlock(CArchive& ar, const RecordWalker& walk, const BlockHead& head);
+  void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add, const BlockHead& head);
 };

@@ -1,16 +1,13 @@
 #include "framework/formatting.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
-namespace {
-CString FitWidth(CString s, int width) {
-  if (s.GetLength() < width) AddSpaces(s, width - s.GetLength());
-  return s.Left(width < 0 ? 0 : width);
-}
+#include "framework/column_codec.h"
+#include "platform/locale.h"
 
+namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
@@ -23,21 +20,21 @@ void AddLeadingZeroes(CString& s, int n) {
 }
 
 CString QorMakeStrValue(int value, int width, int digits) {
-  CString s = FormatString("%d", value);
+  CString s = PrintNumber("%d", value);
   AddLeadingZeroes(s, digits);
   s = s.Right(digits < 0 ? 0 : digits);
-  return FitWidth(s, width);
+  return PadColumn(s, width);
 }
 
 CString QorMakeStrValue(double value, int width, int decimals) {
-  CString s = decimals != 0 ? FormatString("%.*f", decimals, value) : FormatString("%g", value);
-  return FitWidth(s, width);
+  CString s = decimals != 0 ? PrintNumber("%.*f", decimals, value) : PrintNumber("%g", value);
+  return PadColumn(s, width);
 }
 
 CString QorMakeStrValue(const char* text, int width) {
   CString s(text);
   s.TrimLeft();
-  return FitWidth(s, width);
+  return PadColumn(s, width);
 }
 
 CString GetNumString(CString& s) {
@@ -51,24 +48,14 @@ CString GetNumString(CString& s) {
 }
 
 const char* GetFormattedDouble(double value, CString& out, int minDecimals) {
-  CString full = FormatString("%#.6f", value);
-  int point = full.Find('.');
-  if (point < 0) {
-    out = full;
-    return out;
-  }
-  out = full.Left(point + 1);
-  for (int i = point + 1, written = 0; i < full.GetLength(); ++i, ++written) {
-    if (written >= minDecimals && full[i] == '0') break;
-    out += full[i];
-  }
-  if (out.GetLength() >= 2 && out[out.GetLength() - 1] == '.') out = out.Left(out.GetLength() - 1);
+  out = TrimmedNumber(value, minDecimals);
+  const CString separator = LocaleDecimalPoint();
+  if (separator != ".") out.Replace(".", separator);
   return out;
 }
 
 double TrimDouble(const double& value, int decimals) {
-  CString text = FormatString("%.*f", decimals < 0 ? 0 : decimals, value);
-  return std::strtod(text, nullptr);
+  return ReadNumber(PrintNumber("%.*f", decimals < 0 ? 0 : decimals, value));
 }
 
 namespace {
@@ -98,10 +85,10 @@ bool SplitConversion(const char* format, std::string& head, char& conversion) {
 CString PrintNumberWithFormat(const char* format, double value) {
   std::string head;
   char conversion = 0;
-  if (!SplitConversion(format, head, conversion)) return FormatString("%g", value);
+  if (!SplitConversion(format, head, conversion)) return PrintNumber("%g", value);
   if (conversion == 's') return CString();
-  if (conversion == 'd' || conversion == 'i') return FormatString((head + "lld").c_str(), TruncateToInteger(value));
-  return FormatString((head + conversion).c_str(), value);
+  if (conversion == 'd' || conversion == 'i') return PrintNumber((head + "lld").c_str(), TruncateToInteger(value));
+  return PrintNumber((head + conversion).c_str(), value);
 }
 
 int TruncateToInt(double value) {

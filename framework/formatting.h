@@ -1,5 +1,6 @@
-// Fixed-column formatters for database lines, and number helpers. Columns are
-// written in the C locale (see locale_guard.h).
+// Fixed-column formatters for database lines, and number helpers. Columns and
+// every number meant for a file are written with a point whatever the locale in
+// force (column_codec.h); only GetFormattedDouble is for showing to the user.
 #pragma once
 
 #include "platform/cstring.h"
@@ -22,9 +23,12 @@ QORDATA_API CString QorMakeStrValue(const char* text, int width);
 // `s` keeps only what follows it.
 QORDATA_API CString GetNumString(CString& s);
 // The value with its trailing decimals cut at the first zero once `minDecimals`
-// are written ("%#.6f" underneath; expects the C locale). Returns out's text.
+// are written (TrimmedNumber of column_codec.h), shown with the decimal separator
+// of the locale in force: "2.5" under "C", "2,5" in a decimal-comma locale.
+// Returns out's text.
 QORDATA_API const char* GetFormattedDouble(double value, CString& out, int minDecimals);
-// The value rounded to `decimals` by printing and reading it back.
+// The value rounded to `decimals` by printing and reading it back (the same in
+// every locale).
 QORDATA_API double TrimDouble(const double& value, int decimals);
 
 // The value truncated toward zero, clamped to the target's range; NaN gives 0.
@@ -37,4 +41,5 @@ long long TruncateToInteger(double value);
 // each, and one of d i f F e E g G s. A 'd' or 'i' conversion prints the value
 // truncated toward zero (clamped to the 64-bit range); 's' prints nothing. Any
 // other format prints with "%g", so that no format can read past its argument.
+// The text is meant to be stored: it has a point whatever the locale in force.
 CString PrintNumberWithFormat(const char* format, double value);

@@ -1,4 +1,5 @@
 #include "framework/formatting.h"
+#include "tests/support/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(FormattingTest, NumberHelpers) {
   const Case cases[] = {{2.0, 0, "2"}, {2.0, 2, "2.00"}, {1.25, 0, "1.25"}, {1.2050, 0, "1.2"}, {-3.5, 0, "-3.5"}};
   for (const Case& c : cases) {
     CString out;
-    EXPECT_STREQ(c.expected, GetFormattedDouble(c.value, out, c.minDecimals)) << c.value;
+    EXPECT_EQ(Shown(c.expected), GetFormattedDouble(c.value, out, c.minDecimals)) << c.value;
   }
   EXPECT_DOUBLE_EQ(2.3, TrimDouble(2.34, 1));
   EXPECT_DOUBLE_EQ(3.0, TrimDouble(2.5001, 0));

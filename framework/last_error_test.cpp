@@ -1,6 +1,7 @@
 #include "framework/last_error.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
@@ -52,12 +53,12 @@ TEST(LastErrorTest, SystemErrors) {
   errno = ENOENT;
   h.SetSysError(0);
   int code = 0;
-  EXPECT_EQ("No such file or directory", h.GetLastError(code));
+  EXPECT_EQ(std::strerror(ENOENT), h.GetLastError(code));  // in the user's language
   EXPECT_EQ(81, code);
   errno = ENOENT;
   h.SetSysError(80);
   EXPECT_EQ(80, h.GetLastError());
-  errno = 99999;  // no text for it: the code is still set
+  errno = 99999;  // no text for it in any language: the code is still set
   h.SetSysError(0);
   EXPECT_EQ("", h.GetLastError(code));
   EXPECT_EQ(81, code);

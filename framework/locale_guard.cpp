@@ -1,10 +1,19 @@
 #include "framework/locale_guard.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
+#include "framework/column_codec.h"
 #include "platform/locale.h"
+
+namespace {
+// The name of the locale in force, which setlocale takes back as it is (a mixed
+// locale reads "LC_CTYPE=...;LC_NUMERIC=...").
+CString LocaleInForce() { return SetProcessLocale(nullptr); }
+}  // namespace
+
+CQorLocale::CQorLocale(int (*switchLocale)()) : m_strPrevious(LocaleInForce()) {
+  m_eType = static_cast<ELocaleType>(switchLocale());
+}
 
 CQorLocale::~CQorLocale() { RestoreLocale(); }
 
@@ -17,24 +26,15 @@ int CQorLocale::SetUserLocale() {
   return GetLocaleType(SetProcessLocale(""));
 }
 
-void CQorLocale::RestoreLocale() { SetProcessLocale(m_eType == eLocaleC ? "" : "C"); }
+void CQorLocale::RestoreLocale() { SetProcessLocale(m_strPrevious); }
 
 CString CQorLocale::DoubleToString(double value, int decimals) {
   CString format = FormatString("%%.%df", decimals);
   return FormatString(format, value);
 }
 
-int CQorLocale::StringToDouble(const char* text, double& value) {
-  if (text == nullptr || *text == '\0') return 0;
-  char* end = nullptr;
-  errno = 0;
-  double converted = std::strtod(text, &end);
-  const bool overflow = errno == ERANGE && (converted == HUGE_VAL || converted == -HUGE_VAL);
-  if (end == text || *end != '\0' || overflow) return 0;
-  value = converted;
-  return 1;
-}
+int CQorLocale::StringToDouble(const char* text, double& value) { return ReadWholeNumber(text, value, std::strtod); }
 
-CQorCLocale::CQorCLocale() : CQorLocale(SetCLocale()) {}
+CQorCLocale::CQorCLocale() : CQorLocale(SetCLocale) {}
 
-CQorUserLocale::CQorUserLocale() : CQorLocale(SetUserLocale()) {}
+CQorUserLocale::CQorUserLocale() : CQorLocale(SetUserLocale) {}

@@ -40,11 +40,46 @@ TEST(LocaleGuardTest, DecimalCommaLocale) {
     EXPECT_EQ("2.50", CQorLocale::DoubleToString(2.5, 2));
     EXPECT_EQ(1, CQorLocale::StringToDouble("4.7", value));
   }
-  // The C guard leaves the user's default locale, not the one it replaced.
   EXPECT_EQ("2,50", CQorLocale::DoubleToString(2.5, 2));
   {
     CQorUserLocale user;
     EXPECT_EQ("2,50", CQorLocale::DoubleToString(2.5, 2));
   }
-  EXPECT_EQ("2.50", CQorLocale::DoubleToString(2.5, 2));
+  EXPECT_EQ("2,50", CQorLocale::DoubleToString(2.5, 2));
+}
+
+// Each guard puts back what was in force when it began, so a guard inside another
+// (a design read inside the start-up load) leaves the outer one's locale alone.
+TEST(LocaleGuardTest, GuardsNest) {
+  ScopedEnv lang("LC_ALL", "de_DE.UTF-8");
+  for (const char* begin : {"C", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(begin);
+    ScopedLocale start(begin);
+    ASSERT_TRUE(start.Ok());
+    {
+      CQorCLocale outer;
+      { CQorCLocale inner; }
+      EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+      {
+        CQorUserLocale user;
+        EXPECT_STREQ("de_DE.UTF-8", std::setlocale(LC_ALL, nullptr));
+        CQorCLocale innermost;
+        EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+      }
+      EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+      // A copy puts back the same locale as its original.
+      CQorCLocale copy(outer);
+    }
+    EXPECT_STREQ(begin, std::setlocale(LC_ALL, nullptr));
+  }
+}
+
+// A locale set category by category is put back as it was, not as its first part.
+TEST(LocaleGuardTest, AMixedLocaleIsPutBackWhole) {
+  ScopedLocale start("C");
+  ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+  const std::string mixed = std::setlocale(LC_ALL, nullptr);
+  { CQorCLocale c; }
+  EXPECT_EQ(mixed, std::setlocale(LC_ALL, nullptr));
+  EXPECT_STREQ(",", std::localeconv()->decimal_point);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/column_codec.h"
 #include "framework/last_error.h"
 
 namespace {
@@ -134,7 +135,7 @@ void CQorRegistry::SetMultiValue(const char* name, const char* data, unsigned in
 double CQorRegistry::GetDoubleValue(const char* name) const {
   char text[kDoubleTextBuffer];
   GetStrValue(name, text, sizeof text, nullptr);
-  return std::strtod(text, nullptr);
+  return ReadNumber(text);
 }
 
 double CQorRegistry::GetDoubleValue(const char* name, double def) const noexcept {

@@ -63,9 +63,9 @@ class QORDATA_API CQorRegistry {
   // REQUIRES: `data` holds `size` bytes (may be null when `size` is 0).
   void SetMultiValue(const char* name, const char* data, unsigned int size);
 
-  // The first 127 bytes of the text `name` converted with strtod in the locale in
-  // force; 0 when they do not begin with a number. Throws when the value cannot
-  // be read.
+  // The first 127 bytes of the text `name` converted as strtod reads them in the C
+  // locale (a stored number has a point whatever the user's locale); 0 when they
+  // do not begin with a number. Throws when the value cannot be read.
   double GetDoubleValue(const char* name) const;
   // As above, but `def` when the value cannot be read. A text that is not a
   // number still gives 0.

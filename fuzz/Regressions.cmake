@@ -9,5 +9,5 @@ add_executable(qordata_fuzz_regressions ${fuzz_replay_sources}
 target_include_directories(qordata_fuzz_regressions PRIVATE ${PROJECT_SOURCE_DIR})
 qordata_warnings(qordata_fuzz_regressions)
 target_compile_definitions(qordata_fuzz_regressions PRIVATE QORDATA_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz")
-target_link_libraries(qordata_fuzz_regressions PRIVATE qordata_core GTest::gtest GTest::gtest_main)
+target_link_libraries(qordata_fuzz_regressions PRIVATE qordata_core GTest::gtest qordata_test_main)
 gtest_discover_tests(qordata_fuzz_regressions DISCOVERY_TIMEOUT 60)

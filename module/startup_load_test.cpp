@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
 #include "components/eff_db.h"
@@ -255,5 +258,6 @@ TEST(CompareDatabasesTest, ReportsDifferingLines) {
             testing::internal::GetCapturedStdout());
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, CompareDatabases(dir.File("a.txt").c_str(), dir.File("missing.txt").c_str(), 0));
-  EXPECT_EQ(" >>No such file or directory<< ", testing::internal::GetCapturedStdout());
+  // The system's text, in the user's language.
+  EXPECT_EQ(std::string(" >>") + std::strerror(ENOENT) + "<< ", testing::internal::GetCapturedStdout());
 }

@@ -1,4 +1,5 @@
 #include "platform/cstring.h"
+#include "tests/support/user_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(CStringTest, TrimFormatAndBuffer) {
   EXPECT_EQ("text", s.Trim());
   CString f;
   f.Format("%03d|%-4s|%.2f", 7, "ab", 2.5);
-  EXPECT_EQ("007|ab  |2.50", f);
+  EXPECT_EQ(Shown("007|ab  |2.50"), f.str());  // printf in the locale in force
   CString long_text;
   long_text.Format("%s", std::string(5000, 'x').c_str());
   EXPECT_EQ(5000, long_text.GetLength());

@@ -1,5 +1,6 @@
 // The process-wide C library locale, which decides among other things the
-// decimal separator that printf and strtod use.
+// decimal separator that printf and strtod use, and number conversions that
+// ignore it.
 #pragma once
 
 #include "platform/cstring.h"
@@ -9,3 +10,14 @@
 // name of the locale in force afterwards, which is the previous one when `name`
 // is not available (a null `name` only asks). Not safe while another thread formats or parses numbers.
 CString SetProcessLocale(const char* name);
+
+// The decimal separator of the locale in force for the calling thread: "." in
+// "C", "," in a decimal-comma locale (a few locales use more than one byte).
+CString LocaleDecimalPoint();
+
+// printf and strtod/strtol exactly as they behave in the classic "C" locale,
+// whatever locale the process or the calling thread has in force, and without
+// switching the process locale (other threads are not disturbed).
+CString FormatInClassicLocale(const char* format, va_list args);
+double StringToDoubleInClassicLocale(const char* text, char** end);
+long StringToLongInClassicLocale(const char* text, char** end);

@@ -31,7 +31,9 @@ ModuleProductVersion GetModuleProductVersion() {
 CString GetSystemErrorText(int osError) {
   char buffer[256];
   // The GNU strerror_r returns the text, possibly not in the buffer.
+  // An unknown number has no description; its text ("Unknown error 99999") is
+  // worded in the user's language, so it cannot be told by its words.
+  if (strerrordesc_np(osError) == nullptr) return CString();
   const char* text = strerror_r(osError, buffer, sizeof buffer);
-  if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return CString();
-  return CString(text);
+  return CString(text != nullptr ? text : "");
 }

@@ -1,5 +1,6 @@
 #include "prefs/pref_base.h"
 
+#include "framework/column_codec.h"
 #include "prefs/profile_access.h"
 
 namespace {
@@ -17,5 +18,5 @@ bool CPrefBase::ReadDouble(CWinApp* app, const char* section, const char* name, 
 }
 
 void CPrefBase::WriteDouble(CWinApp* app, const char* section, const char* name, double value) {
-  WriteProfileText(app, section, name, FormatNumber(value));
+  WriteProfileText(app, section, name, PrintNumber("%g", value));
 }

@@ -37,11 +37,3 @@ double LeadingNumber(const char* text) {
   if (read.ec != std::errc() || !std::isfinite(value)) return 0.0;
   return negative ? -value : value;
 }
-
-CString FormatNumber(double value) {
-  char text[32];
-  const std::to_chars_result written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-  if (written.ec != std::errc()) return CString();
-  return CString(text, static_cast<int>(written.ptr - text));
-}

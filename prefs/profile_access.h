@@ -19,6 +19,3 @@ void WriteProfileText(CWinApp* app, const char* section, const char* entry, cons
 // same in every locale; 0 when it begins with none, or with one that is not
 // finite or out of the range of a double.
 double LeadingNumber(const char* text);
-// `value` as printf's "%g" formats it in the C locale ("0.123457", "1.23457e+06"),
-// whatever locale is in force.
-CString FormatNumber(double value);

@@ -1,5 +1,6 @@
 #include "prefs/user_prefs.h"
 
+#include "framework/column_codec.h"
 #include "framework/locale_guard.h"
 #include "prefs/profile_access.h"
 
@@ -46,7 +47,7 @@ bool CUserPrefs::LoadFromRegistry(CWinApp* app, const char* section) {
 bool CUserPrefs::SaveToRegistry(CWinApp* app, const char* section) {
   CQorCLocale cLocale;
   for (const FlagSetting& flag : kLeadingFlags) WriteProfileNumber(app, section, flag.name, this->*flag.field);
-  WriteProfileText(app, section, "DefaultMargin", FormatNumber(m_dDefaultMargin));
+  WriteProfileText(app, section, "DefaultMargin", PrintNumber("%g", m_dDefaultMargin));
   WriteProfileNumber(app, section, "NonMarginFlag", m_bNonMargin);
   WriteProfileNumber(app, section, "CoreRegion", m_eCoreRegion);
 

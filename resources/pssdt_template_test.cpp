@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/column_codec.h"
 #include "platform/embedded_resource.h"
 
 namespace {
@@ -62,9 +63,8 @@ std::string Cell(const std::string& record, Column c) {
 std::string Pad(const std::string& s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
 
 double Number(const std::string& text) {
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  EXPECT_FALSE(text.empty() || *end != '\0') << "not a number: \"" << text << "\"";
+  double v = 0;
+  EXPECT_TRUE(ReadWholeNumber(text.c_str(), v)) << "not a number: \"" << text << "\"";
   return v;
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then builds the fuzz targets and runs each briefly.
+# runs every test once in the C locale and once in a decimal-comma locale (the test
+# programs take the locale from the environment, as a host does), then builds the
+# fuzz targets and runs each briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,7 +13,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQORDATA_SANITIZE=ON -DQORDATA_
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+for locale in C de_DE.UTF-8; do
+  echo "Tests under LC_ALL=$locale"
+  (cd "$build" && LC_ALL=$locale ctest --output-on-failure -j"$(nproc)")
+done
 
 # The fuzz targets, built with clang and libFuzzer in a build of their own: each
 # runs over its seed corpus and past findings, then fuzzes briefly.

@@ -5,6 +5,7 @@
 
 #include "design/udf_record.h"
 #include "design/user_rec_db.h"
+#include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
 #include "variables/qor_const.h"
@@ -172,7 +173,11 @@ bool CQorVar::EqualValues(const CString& a, const CString& b) const { return a =
 
 void CQorVar::CopyTo(double source, int& target) const { target = TruncateToInt(source); }
 void CQorVar::CopyTo(double source, double& target) const { target = source; }
-void CQorVar::CopyTo(double source, CString& target) const { target = FormatValue(source, false); }
+// A text variable's value is stored (in a design or an archive), so it keeps its
+// point whatever the locale in force, unlike the text FormatValue shows.
+void CQorVar::CopyTo(double source, CString& target) const {
+  target = PrintNumber("%.*f", GetPlaces() > 0 ? GetPlaces() : 0, source);
+}
 
 // Scalars.
 

@@ -110,7 +110,8 @@ class QORDATA_API CQorVar : public ISerial {
   double Convert(double value, bool si) const { return si ? ToSIUnits(value) : value; }
 
   // "%d" / fixed point with the places (format built with "%%.%df") of the
-  // converted value; a text as it is.
+  // converted value, for display (the decimal separator of the locale in force);
+  // a text as it is.
   CString FormatValue(int value, bool si) const;
   CString FormatValue(double value, bool si) const;
   CString FormatValue(const CString& value, bool si) const;
@@ -135,7 +136,7 @@ class QORDATA_API CQorVar : public ISerial {
   bool EqualValues(double a, double b) const;
   bool EqualValues(const CString& a, const CString& b) const;
   // `source` stored in the type of `target`: truncated toward zero (saturating),
-  // as it is, or formatted without SI.
+  // as it is, or formatted like FormatValue without SI but always with a point.
   void CopyTo(double source, int& target) const;
   void CopyTo(double source, double& target) const;
   void CopyTo(double source, CString& target) const;

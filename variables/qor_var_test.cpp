@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "variables/var_holder.h"
+#include "tests/support/user_locale.h"
 
 namespace {
 
@@ -41,8 +42,10 @@ void ExpectReadings(const CQorVar& var, const std::vector<Reading>& readings) {
     SCOPED_TRACE(testing::Message() << var.GetName().c_str() << " si=" << r.si << " index=" << r.index);
     EXPECT_EQ(r.asInt, var.GetValueInt(r.si, r.index));
     EXPECT_DOUBLE_EQ(r.asDouble, var.GetValueDouble(r.si, r.index));
-    EXPECT_EQ(CString(r.asString), var.GetValueString(r.si, r.index));
-    EXPECT_EQ(CString(r.asString), var.GetFormattedValue(r.si, r.index));
+    // A number is shown with the user's separator; a text is never a number.
+    const std::string shown = var.IsText() ? r.asString : Shown(r.asString);
+    EXPECT_EQ(shown, var.GetValueString(r.si, r.index).str());
+    EXPECT_EQ(shown, var.GetFormattedValue(r.si, r.index).str());
   }
 }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -13,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/column_codec.h"
 #include "framework/last_error.h"
 #include "xml/xml_document.h"
 #include "xml/xml_writer.h"
@@ -39,21 +38,6 @@ constexpr const char* kNoOpenElement = "CXmlArchive: no open element to end";
 
 std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// The decimal separator of the locale in force; empty when it is the point. The C library
-// offers no per-call locale, so numbers are converted in the caller's locale and the
-// separator swapped, rather than switching a process-wide setting under the caller.
-std::string LocaleSeparator() {
-  const char* separator = std::localeconv()->decimal_point;
-  if (separator == nullptr || separator[0] == '\0' || std::strcmp(separator, ".") == 0) return "";
-  return separator;
-}
-
 // A format that prints one double and nothing else, taken apart.
 struct DoubleFormat {
   std::string prefix;      // literal text, "%%" already turned into "%"
@@ -62,8 +46,8 @@ struct DoubleFormat {
 };
 
 // Refuses everything printf could misread with one double argument. Width and precision
-// have at most three digits, which bounds the printed length. The grouping flag is left
-// out because the caller's locale would group with its own separator.
+// have at most three digits, which bounds the printed length. The grouping flag is not
+// taken: stored numbers are never grouped.
 std::optional<DoubleFormat> ParseDoubleFormat(const std::string& format) {
   DoubleFormat parts;
   bool found = false;
@@ -111,24 +95,7 @@ std::string ShortestForm(double value) {
 std::string PrintDouble(const std::string& format, double value) {
   const std::optional<DoubleFormat> parts = ParseDoubleFormat(format);
   if (!parts) return ShortestForm(value);
-  const char* conversion = parts->conversion.c_str();
-  const int length = std::snprintf(nullptr, 0, conversion, value);
-  if (length < 0) return ShortestForm(value);
-  std::string number(static_cast<std::size_t>(length), '\0');
-  std::snprintf(number.data(), number.size() + 1, conversion, value);
-  const std::string separator = LocaleSeparator();
-  if (!separator.empty()) ReplaceAll(number, separator, ".");
-  return parts->prefix + number + parts->suffix;
-}
-
-// strtod as in the C locale. There the number ends before the locale's separator (which is
-// never part of a C number), and the point is what the locale's strtod calls its separator.
-double ParseDouble(const std::string& text) {
-  const std::string separator = LocaleSeparator();
-  if (separator.empty()) return std::strtod(text.c_str(), nullptr);
-  std::string local = text.substr(0, text.find(separator[0]));
-  ReplaceAll(local, ".", separator);
-  return std::strtod(local.c_str(), nullptr);
+  return parts->prefix + PrintNumber(parts->conversion.c_str(), value).str() + parts->suffix;
 }
 
 // atoi without its undefined behaviour beyond the range of int.
@@ -260,7 +227,7 @@ int CXmlArchive::LoadValueInt(const char* name) { return ParseInt(LoadValue(name
 
 std::uint32_t CXmlArchive::LoadValueDword(const char* name) { return static_cast<std::uint32_t>(LoadValueInt(name)); }
 
-double CXmlArchive::LoadValueDouble(const char* name) { return ParseDouble(LoadValue(name).str()); }
+double CXmlArchive::LoadValueDouble(const char* name) { return ReadNumber(LoadValue(name)); }
 
 bool CXmlArchive::LoadValueBool(const char* name) { return LoadValue(name).CompareNoCase("TRUE") == 0; }
 

@@ -1,0 +1,85 @@
+// qordata design limits: what the optimizer would ask the limits table for this
+// design, the power interval around its output power and every limit the table
+// holds for that interval.
+#include <iostream>
+
+#include "cli/cli_error.h"
+#include "cli/database_load.h"
+#include "cli/design_commands.h"
+#include "cli/design_road.h"
+#include "components/opl_table.h"
+#include "components/opt_lim_db.h"
+#include "design/user_rec_db.h"
+#include "framework/accessors.h"
+#include "framework/enumeration_names.h"
+#include "framework/locale_guard.h"
+
+namespace {
+constexpr int kTotalOutputPower = 24;  // PO
+
+std::string Watts(double power) { return CellText(power) + " W"; }
+
+// The limits the table holds for the interval, each looked up as the optimizer
+// looks it up, by the design.
+Table LimitsOf(COPLTable& table, CUserRecDB& design, const CPilRecord& interval) {
+  Table limits{{"limit", "ID", "value"}, {}};
+  for (const SOPLName& entry : g_OPLNames) {
+    if (table.Find({design.GetFamily(), design.GetOptType(), interval.m_nPilID, entry.iVarID}) == nullptr) continue;
+    limits.rows.push_back({entry.strVarName, entry.iVarID, table.GetOptLimitsByName(&design, entry.iVarID, -1.0)});
+  }
+  return limits;
+}
+
+std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, double power,
+                             const CPilRecord* interval, double lower, double upper) {
+  std::vector<Fact> facts = DesignFileFacts(file);
+  facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
+  facts.push_back(NamedValueFact("optimization", GetOptimString(design.GetOptType()), design.GetOptType()));
+  facts.push_back({"output power", Watts(power), "power", power});
+  if (interval == nullptr) {
+    facts.push_back({"interval", "none", "interval", Json()});
+    facts.push_back({"power points", "none", "points", Json()});
+    return facts;
+  }
+  const int number = interval->m_nPilID;
+  const double pmin = interval->m_dPMin, pmax = interval->m_dPMax;
+  facts.push_back({"interval", std::to_string(number) + ": above " + Watts(pmin) + ", up to " + Watts(pmax), "interval",
+                   Json{{"number", number}, {"pmin", pmin}, {"pmax", pmax}}});
+  facts.push_back({"power points", Watts(lower) + " and " + Watts(upper), "points",
+                   Json{{"lower", lower}, {"upper", upper}}});
+  return facts;
+}
+}  // namespace
+
+int ShowDesignLimits(const DesignLimitsOptions& options) {
+  CUserRecDB design;
+  LoadDesign(design, options.file);
+  std::vector<std::string> warnings = LoadDatabases(options.folder).messages;
+  COPLTable* table = GetOPLDB();
+  if (table == nullptr) throw InputError("(limits table)", "the module holds none");
+
+  double lower = 0, upper = 0;
+  int placed = 0;
+  {
+    MessageCapture capture;
+    placed = table->GetPowerInterval(&design, lower, upper);
+    for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
+  }
+  // Numbers are shown with a decimal point, whatever the user's locale.
+  CQorLocale::SetCLocale();
+  const double power = design.GetValue(kTotalOutputPower);
+  const CPilRecord* interval =
+      placed ? table->GetPowerLimDB()->FindInterval(design.GetFamily(), design.GetOptType(), power) : nullptr;
+  Table limits{{"limit", "ID", "value"}, {}};
+  if (interval != nullptr) {
+    limits = LimitsOf(*table, design, *interval);
+  } else {
+    warnings.push_back(options.file + ": no power interval of family " + FamilyText(design.GetFamily()) +
+                       " and optimization " + OptimText(design.GetOptType()) + " holds " + Watts(power) +
+                       "; the table has no limits for this design");
+  }
+  PrintWarnings(warnings);
+  WriteReport(std::cout, LimitFacts(design, options.file, power, interval, lower, upper), limits,
+              ParseOutputFormat(options.format), "limits", warnings);
+  return interval != nullptr ? kExitSuccess : kExitFound;
+}

@@ -1,0 +1,69 @@
+// qordata design pictures: the two pictures a host shows for a design, its
+// schematic and its device package, as BMP files.
+#include <iostream>
+
+#include "cli/cli_error.h"
+#include "cli/database_load.h"
+#include "cli/design_commands.h"
+#include "cli/design_road.h"
+#include "cli/file_args.h"
+#include "components/picture_db.h"
+#include "design/user_rec_db.h"
+#include "framework/accessors.h"
+
+namespace {
+// The picture databases are built in: a host fills them in its start-up load,
+// the tool here without the database files, which pictures do not need.
+template <typename PictureDB>
+void RequirePictures(PictureDB* pictures, std::vector<std::string>& warnings) {
+  if (pictures == nullptr) throw InputError("(pictures)", "the module holds none");
+  if (pictures->GetCount() > 0) return;
+  MessageCapture capture;
+  pictures->Load();
+  for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
+}
+
+std::string DesignKeyText(const CUserRecDB& design) {
+  return std::string(design.IsDC() ? "DC" : "AC") + " input, family " + FamilyText(design.GetFamily()) +
+         ", package " + PackageText(design.GetPackage());
+}
+
+struct Picture {
+  const char* what;
+  const char* fileName;
+  HBITMAP bitmap;
+};
+}  // namespace
+
+int ExportDesignPictures(const DesignPicturesOptions& options) {
+  CUserRecDB design;
+  LoadDesign(design, options.file);
+  std::vector<std::string> warnings;
+  RequirePictures(GetDesignPictDB(), warnings);
+  RequirePictures(GetCompPictDB(), warnings);
+  const Picture pictures[] = {{"schematic", "schematic.bmp", GetDesignBitmap(&design)},
+                              {"package", "package.bmp", GetComponentBitmap(&design)}};
+  bool complete = true;
+  for (const Picture& picture : pictures) {
+    if (picture.bitmap != nullptr) continue;
+    complete = false;
+    warnings.push_back(options.file + ": the module has no " + picture.what + " picture for " +
+                       DesignKeyText(design) + "; nothing written");
+  }
+  if (!complete) {
+    PrintWarnings(warnings);
+    return kExitFound;
+  }
+
+  MakeFolder(options.folder);
+  const std::string folder = options.folder.back() == '/' ? options.folder : options.folder + "/";
+  Table table{{"picture", "width", "height", "file"}, {}};
+  for (const Picture& picture : pictures) {
+    const std::string path = folder + picture.fileName;
+    WriteBitmapFile(*picture.bitmap, path);
+    table.rows.push_back({picture.what, picture.bitmap->width, picture.bitmap->height, path});
+  }
+  PrintWarnings(warnings);
+  WriteTable(std::cout, table, OutputFormat::kTable, Json(), "");
+  return kExitSuccess;
+}

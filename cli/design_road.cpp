@@ -1,0 +1,68 @@
+#include "cli/design_road.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "cli/database_load.h"
+#include "cli/design_commands.h"
+#include "framework/enumeration_names.h"
+#include "module/startup_load.h"
+
+LoadedDatabases LoadDatabases(const std::string& folder) {
+  LoadedDatabases loaded{DatabaseFolder(folder), {}};
+  MessageCapture capture;
+  LoadAllDB(loaded.folder);
+  for (const ShownMessage& message : capture.Messages()) loaded.messages.push_back(OneLine(message.text));
+  return loaded;
+}
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  std::cout.flush();
+  for (const std::string& warning : warnings) std::cerr << "qordata: warning: " << warning << '\n';
+}
+
+namespace {
+std::string NamedValue(const CString& name, int value) {
+  return (name.IsEmpty() ? std::string("unknown") : name.str()) + " (" + std::to_string(value) + ")";
+}
+}  // namespace
+
+std::string FamilyText(EFamilyType family) { return NamedValue(GetFamilyString(family), family); }
+
+std::string PackageText(EPackageType package) { return NamedValue(GetPackageString(package), package); }
+
+std::string OptimText(EOptimType optim) { return NamedValue(GetOptimString(optim), optim); }
+
+Fact NamedValueFact(const char* label, const CString& name, int value) {
+  Json named = Json::object();
+  named["value"] = value;
+  named["name"] = name.IsEmpty() ? Json() : Json(name.str());
+  return {label, NamedValue(name, value), label, named};
+}
+
+std::vector<Fact> DesignFileFacts(const std::string& file) {
+  const char* form = DesignFormName(FormOfName(file));
+  return {{"design", file + " (" + form + ")", "file", file}, {"", "", "form", form}};
+}
+
+void WriteReport(std::ostream& out, const std::vector<Fact>& facts, const Table& table, OutputFormat format,
+                 const char* rowsKey, const std::vector<std::string>& warnings) {
+  if (format == OutputFormat::kJson) {
+    Json document = Json::object();
+    for (const Fact& fact : facts) document[fact.key] = fact.value;
+    document["warnings"] = warnings;
+    WriteTable(out, table, format, document, rowsKey);
+    return;
+  }
+  if (format == OutputFormat::kTable) {
+    size_t width = 0;
+    for (const Fact& fact : facts) width = std::max(width, fact.label.size());
+    for (const Fact& fact : facts) {
+      if (fact.label.empty()) continue;
+      out << fact.label << ':' << std::string(width - fact.label.size() + 2, ' ') << fact.text << '\n';
+    }
+    if (table.rows.empty()) return;
+    out << '\n';
+  }
+  WriteTable(out, table, format, Json(), rowsKey);
+}
