@@ -4,63 +4,42 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_error.h"
+#include "cli/database_load.h"
 #include "module/module_app.h"
 #include "module/startup_load.h"
-#include "platform/message_box.h"
 #include "python/bindings.h"
 #include "python/classic_locale.h"
+#include "python/errors.h"
 #include "python/py_text.h"
 
 namespace {
-const char* MessageKind(unsigned type) {
-  switch (type & 0xF0u) {
-    case MB_ICONSTOP:
-      return "stop";
-    case MB_ICONQUESTION:
-      return "question";
-    case MB_ICONWARNING:
-      return "warning";
-    case MB_ICONINFORMATION:
-      return "information";
-    default:
-      return "message";
-  }
-}
-
 struct FolderLoad {
   std::string folder;
   bool loaded = false;
   std::vector<std::pair<std::string, std::string>> messages;  // kind, text
 };
 
-// Puts the previous handler back however the load ends.
-class CapturedMessages {
- public:
-  explicit CapturedMessages(FolderLoad& load)
-      : m_previous(SetMessageBoxHandler([&load](const char*, const char* text, unsigned type) {
-          load.messages.emplace_back(MessageKind(type), text ? text : "");
-          return static_cast<int>(IDOK);
-        })) {}
-  ~CapturedMessages() { SetMessageBoxHandler(m_previous); }
-  CapturedMessages(const CapturedMessages&) = delete;
-  CapturedMessages& operator=(const CapturedMessages&) = delete;
-
- private:
-  MessageBoxHandler m_previous;
-};
-
 FolderLoad LoadFolder(const py::object& path) {
   FolderLoad load;
-  CString folder = path.is_none() ? GetDefaultDirDB() : CString(PathFromPython(path));
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
+  const std::string given = path.is_none() ? std::string() : PathFromPython(path);
+  CString folder;
+  try {
+    folder = DatabaseFolder(given);
+  } catch (const InputError& e) {
+    // The message names the folder as the load takes it, with its final '/'.
+    const std::string named = given.empty() || given.back() == '/' ? given : given + "/";
+    throw QorError(0, given, ReasonAfterFile(e.what(), named));
+  }
   load.folder = folder.str();
   // Each load starts as the application does, from empty databases: a second
   // load on top of the first would find every record twice.
   QorDataExtDetach();
   QorDataExtAttach();
-  CapturedMessages captured(load);
   ClassicLocale numbers;
+  MessageCapture captured;
   load.loaded = LoadAllDB(folder) != 0;
+  for (const ShownMessage& message : captured.Messages()) load.messages.emplace_back(IconName(message.type), message.text);
   return load;
 }
 }  // namespace

@@ -25,3 +25,10 @@ def test_a_second_load_starts_afresh(sample_dir, tmp_path):
     again = qordata.load_folder(sample_dir)
     assert (again.loaded, again.messages) == (True, [])
     assert qordata.load_folder(sample_dir).messages == []
+
+
+def test_a_missing_folder_raises_the_modules_error(tmp_path):
+    missing = str(tmp_path / "none")
+    with pytest.raises(qordata.Error) as error:
+        qordata.load_folder(missing)
+    assert (error.value.filename, error.value.code, error.value.text) == (missing, 0, "no such folder")
