@@ -91,6 +91,23 @@ bool AddRecordCopy(IQorAbstractDB& db, const IQorAbstractRecord& source) {
   return Adopt<DB, R>(db, copy);
 }
 
+template <class DB, class R>
+bool UpdateTyped(IQorAbstractDB& db, IQorAbstractRecord& target, IQorAbstractRecord& source) {
+  db.ClearLastError();
+  auto* stored = static_cast<R*>(&target);
+  if constexpr (std::is_same_v<DB, CCapacityDB>) {
+    return static_cast<DB&>(db).UpdateRecord(stored, static_cast<R*>(&source)) != 0;
+  } else {
+    return static_cast<DB&>(db).UpdateRecord(stored, static_cast<R*>(&source), 1) != 0;
+  }
+}
+
+template <class DB, class R>
+bool RemoveTyped(IQorAbstractDB& db, IQorAbstractRecord& target) {
+  db.ClearLastError();
+  return static_cast<DB&>(db).DeleteRecord(static_cast<R*>(&target)) != 0;
+}
+
 template <class R>
 std::unique_ptr<IQorAbstractRecord> NewRecord() {
   return std::make_unique<R>();
@@ -99,7 +116,7 @@ std::unique_ptr<IQorAbstractRecord> NewRecord() {
 // A kind whose database owns records of class R, walked by position.
 template <class DB, class R>
 SDbKind RecordKind(const char* name, const char* alias, const char* description, unsigned fileNameString,
-                   std::vector<std::string> olderTitles, std::vector<SDbField> fields) {
+                   std::vector<std::string> olderTitles, const char* nameField, std::vector<SDbField> fields) {
   return {name,
           alias,
           description,
@@ -111,7 +128,10 @@ SDbKind RecordKind(const char* name, const char* alias, const char* description,
           WalkByPosition<DB>,
           AddRecordCopy<DB, R>,
           NewRecord<R>,
-          Adopt<DB, R>};
+          Adopt<DB, R>,
+          UpdateTyped<DB, R>,
+          RemoveTyped<DB, R>,
+          nameField};
 }
 
 // The capacitor list holds bare values: GetRecord hands out a new record the
@@ -139,10 +159,11 @@ std::vector<SDbKind> MakeKinds() {
   kinds.push_back({"cap", "capacitors", "capacitor values", 1024, {}, false,
                    [] { return std::unique_ptr<IQorAbstractDB>(std::make_unique<CCapacityDB>()); },
                    {Field<CCapacityRecord>("Value", &CCapacityRecord::m_dValue)}, WalkCapacitors, AddCapacitorCopy,
-                   NewRecord<CCapacityRecord>, AddCapacitor});
+                   NewRecord<CCapacityRecord>, AddCapacitor, UpdateTyped<CCapacityDB, CCapacityRecord>,
+                   RemoveTyped<CCapacityDB, CCapacityRecord>});
   using Dev = CQorCompRec;
   kinds.push_back(RecordKind<CQorCompDB, Dev>(
-      "jax", "devices", "device parameters", 1025, {},
+      "jax", "devices", "device parameters", 1025, {}, "Name",
       {Field<Dev>("ID", &Dev::m_nID), Field<Dev>("Name", &Dev::m_strName), Field<Dev>("ILimitMin", &Dev::m_dILimitMin),
        Field<Dev>("ILimitMax", &Dev::m_dILimitMax), Field<Dev>("Param3", &Dev::m_dParam3),
        Field<Dev>("Param4", &Dev::m_dParam4), Field<Dev>("FSMin", &Dev::m_dFSMin), Field<Dev>("FSMax", &Dev::m_dFSMax),
@@ -152,13 +173,13 @@ std::vector<SDbKind> MakeKinds() {
        Field<Dev>("Extra2", &Dev::m_dExtra2)}));
   using Eff = CQorCompEffRec;
   kinds.push_back(RecordKind<CCompEffDB, Eff>(
-      "elf", "efficiency", "efficiency points", 1026, {"JAX Efficiency"},
+      "elf", "efficiency", "efficiency points", 1026, {"JAX Efficiency"}, "Name",
       {Field<Eff>("ID", &Eff::m_nID), Field<Eff>("GID", &Eff::m_nGID), Field<Eff>("Name", &Eff::m_strName),
        Field<Eff>("VACMin", &Eff::m_dVACMin), Field<Eff>("VOut", &Eff::m_dVOut), Field<Eff>("POut", &Eff::m_dPOut),
        Field<Eff>("Efficiency", &Eff::m_dEfficiency), Field<Eff>("Dissip", &Eff::m_dDissip)}));
   using Core = CTrfRecord;
   kinds.push_back(RecordKind<CTrfDB, Core>(
-      "trf", "cores", "transformer cores", 1027, {},
+      "trf", "cores", "transformer cores", 1027, {}, "CoreType",
       {Field<Core>("ID", &Core::m_nID), Field<Core>("CoreType", &Core::m_strCoreType),
        Field<Core>("SizeFlag", &Core::m_nSizeFlag), Field<Core>("CoreMan", &Core::m_strCoreMan),
        Field<Core>("Bobbin", &Core::m_strBobbin), Field<Core>("CorePartNum", &Core::m_strCorePartNum),
@@ -169,20 +190,20 @@ std::vector<SDbKind> MakeKinds() {
        Field<Core>("PrefEurope", &Core::m_nPrefEurope), Field<Core>("PrefAsia", &Core::m_nPrefAsia)}));
   using Err = CErrRecord;
   kinds.push_back(RecordKind<CErrorDB, Err>(
-      "err", "messages", "error messages", 1028, {},
+      "err", "messages", "error messages", 1028, {}, "Name",
       {Field<Err>("ID", &Err::m_nID), Field<Err>("Name", &Err::m_strName), Field<Err>("Descr", &Err::m_strDescr),
        Field<Err>("Flag1", &Err::m_nFlag1), Field<Err>("Flag2", &Err::m_nFlag2),
        Field<Err>("MsgType", &Err::m_nMsgType), Field<Err>("Text", &Err::m_strText)}));
   using Opl = COPLRecord;
   kinds.push_back(RecordKind<COptLimDB, Opl>(
-      "opl", "limits", "optimization-limit definitions", 1029, {},
+      "opl", "limits", "optimization-limit definitions", 1029, {}, "Name",
       {Field<Opl>("ID", &Opl::m_nID), Field<Opl>("Name", &Opl::m_strName),
        Field<Opl>("Description", &Opl::m_strDescription), Field<Opl>("Family", &Opl::m_eFamily),
        Field<Opl>("Optim", &Opl::m_eOptim), Field<Opl>("PilID", &Opl::m_nPilID),
        Field<Opl>("Value1", &Opl::m_dValue1), Field<Opl>("Value2", &Opl::m_dValue2)}));
   using Pil = CPilRecord;
   kinds.push_back(RecordKind<CPowerLimDB, Pil>(
-      "pil", "intervals", "power intervals", 1030, {},
+      "pil", "intervals", "power intervals", 1030, {}, "",
       {Field<Pil>("Family", &Pil::m_eFamily), Field<Pil>("Optim", &Pil::m_eOptim), Field<Pil>("PilID", &Pil::m_nPilID),
        Field<Pil>("PMin", &Pil::m_dPMin), Field<Pil>("PMax", &Pil::m_dPMax)}));
   kinds.back().keyFields = 3;

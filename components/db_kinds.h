@@ -78,6 +78,16 @@ struct QORDATA_API SDbKind {
   // takes the record over when the database keeps the object (the capacitor list
   // keeps the value only). False on a refusal, the reason in the last error.
   std::function<bool(IQorAbstractDB&, std::unique_ptr<IQorAbstractRecord>&)> add;
+  // The typed, checked UpdateRecord of the stored record `target` from `source`
+  // (a record keeps its ID unless `source` gives it a new one); `target` may be
+  // a copy, as the databases find the stored record by its key. False on a
+  // refusal, the reason in the last error.
+  std::function<bool(IQorAbstractDB&, IQorAbstractRecord& target, IQorAbstractRecord& source)> update;
+  // The typed, checked DeleteRecord of the stored record `target` (or a copy of
+  // it). False on a refusal, the reason in the last error.
+  std::function<bool(IQorAbstractDB&, IQorAbstractRecord& target)> remove;
+  // The field that names a record ("Name", "CoreType"); empty when records have none.
+  const char* nameField = "";
   // How many leading fields tell a record from the others of its file: the ID,
   // the capacitor value, or the power interval's family, type and number.
   size_t keyFields = 1;

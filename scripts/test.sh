@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${QORDATA_BUILD_DIR:-build/test}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQORDATA_SANITIZE=ON -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON >/dev/null
+# The Python module is built for Debian's interpreter, which has the packages setup.sh installs.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQORDATA_SANITIZE=ON -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON \
+  -DQORDATA_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

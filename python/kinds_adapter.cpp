@@ -1,0 +1,205 @@
+#include "python/kinds_adapter.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include "cli/cli_error.h"
+#include "cli/db_check.h"
+#include "cli/db_kind.h"
+#include "cli/file_args.h"
+#include "cli/output.h"
+#include "cli/input_file.h"
+#include "components/db_kinds.h"
+#include "framework/locale_guard.h"
+#include "platform/archive.h"
+#include "python/errors.h"
+
+namespace {
+// Runs `step`, turning the tool's input errors into QorError with the code the
+// database holds (0 when it holds none), and the library's exceptions likewise.
+template <class Step>
+auto Guarded(const std::string& path, IQorAbstractDB* db, Step step) {
+  try {
+    return NamingFile(path, step);
+  } catch (const InputError& e) {
+    throw QorError(db ? db->GetLastError() : 0, path, ReasonAfterFile(e.what(), path));
+  }
+}
+
+FieldValue FromJson(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number()) return value.get<double>();
+  return std::monostate();
+}
+
+Json ToJson(const FieldValue& value) {
+  if (const auto* whole = std::get_if<long long>(&value)) return *whole;
+  if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number) ? Json(*number) : Json();
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return Json();
+}
+
+// The database's own text writer, all or nothing.
+void WriteText(IQorAbstractDB& db, const std::string& path) {
+  db.ClearLastError();
+  if (db.Write(LibraryPath(path))) return;
+  int code = 0;
+  const std::string text = LastErrorText(db, code);
+  throw InputError(path, "cannot be written" + (text.empty() ? std::string() : ": " + text));
+}
+
+// The binary block through the database's own Serialize.
+void StoreBlock(IQorAbstractDB& db, CArchive& ar, const std::string& path) {
+  db.ClearLastError();
+  db.Serialize(ar);
+  int code = 0;
+  const std::string text = LastErrorText(db, code);
+  if (code != 0) throw InputError(path, "cannot be written: " + text);
+}
+
+// The document `qordata db dump --format json` writes for the database.
+std::string JsonSource(const DbKind& kind, IQorAbstractDB& db, const DatabaseSource& source) {
+  Table table;
+  for (const SDbField& field : kind.fields) table.columns.push_back(field.name);
+  kind.forEach(db, [&](const IQorAbstractRecord& record) {
+    std::vector<Json> row;
+    for (const SDbField& field : kind.fields) row.push_back(FieldJson(field, record));
+    table.rows.push_back(std::move(row));
+  });
+  Json document;
+  document["file"] = source.file.empty() ? Json() : Json(source.file);
+  document["kind"] = kind.name;
+  document["form"] = source.form.empty() ? Json() : Json(source.form);
+  std::ostringstream out;
+  WriteTable(out, table, OutputFormat::kJson, document, "records");
+  return out.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+}  // namespace
+
+struct KindAccess {
+  static Kind Make(const DbKind& kind) {
+    Kind made(kind);
+    for (const SDbField& field : kind.fields) made.m_fieldNames.emplace_back(field.name);
+    return made;
+  }
+  static const DbKind& Of(const Kind& kind) { return *kind.m_kind; }
+};
+
+std::vector<Kind> Kind::All() {
+  std::vector<Kind> kinds;
+  for (const DbKind& kind : GetDbKinds()) kinds.push_back(KindAccess::Make(kind));
+  return kinds;
+}
+
+Kind Kind::ByName(const std::string& name) {
+  if (const DbKind* kind = FindDbKind(name.c_str())) return KindAccess::Make(*kind);
+  throw QorError(0, std::string(), "unknown database kind \"" + name + "\"; one of " + KindList());
+}
+
+std::string Kind::Name() const { return m_kind->name; }
+std::string Kind::Description() const { return m_kind->description; }
+std::string Kind::FileName() const { return KindFileName(*m_kind); }
+bool Kind::HasBinary() const { return m_kind->hasBinary; }
+std::string Kind::NameField() const { return m_kind->nameField; }
+
+std::vector<std::string> Kind::KeyFields() const {
+  return std::vector<std::string>(m_fieldNames.begin(), m_fieldNames.begin() + static_cast<long>(m_kind->keyFields));
+}
+
+int Kind::FieldIndex(const std::string& name) const {
+  for (size_t i = 0; i < m_fieldNames.size(); ++i) {
+    if (m_fieldNames[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::unique_ptr<IQorAbstractDB> Kind::CreateDatabase() const { return m_kind->create(); }
+std::unique_ptr<IQorAbstractRecord> Kind::NewRecord() const { return m_kind->newRecord(); }
+
+std::unique_ptr<IQorAbstractRecord> Kind::Copy(const IQorAbstractRecord& record) const {
+  std::unique_ptr<IQorAbstractRecord> copy = m_kind->newRecord();
+  for (const SDbField& field : m_kind->fields) field.set(*copy, field.get(record));
+  return copy;
+}
+
+FieldValue Kind::Get(const IQorAbstractRecord& record, int field) const {
+  return FromJson(FieldJson(m_kind->fields.at(static_cast<size_t>(field)), record));
+}
+
+void Kind::Set(IQorAbstractRecord& record, int field, const FieldValue& value) const {
+  const SDbField& target = m_kind->fields.at(static_cast<size_t>(field));
+  try {
+    SetFieldJson(target, record, ToJson(value));
+  } catch (const std::invalid_argument& e) {
+    throw QorError(0, std::string(), std::string("field \"") + target.name + "\": " + e.what());
+  }
+}
+
+void Kind::ForEach(IQorAbstractDB& db, const std::function<void(const IQorAbstractRecord&)>& visit) const {
+  m_kind->forEach(db, visit);
+}
+
+bool Kind::Add(IQorAbstractDB& db, std::unique_ptr<IQorAbstractRecord>& record) const {
+  return m_kind->add(db, record);
+}
+
+bool Kind::Update(IQorAbstractDB& db, IQorAbstractRecord& target, IQorAbstractRecord& source) const {
+  return m_kind->update(db, target, source);
+}
+
+bool Kind::Remove(IQorAbstractDB& db, IQorAbstractRecord& target) const {
+  return m_kind->remove(db, target);
+}
+
+Kind KindOfFile(const std::string& path, const std::string& kindName) {
+  if (!kindName.empty()) return Kind::ByName(kindName);
+  // Guarded returns by value: the table's entry is passed by its address.
+  return KindAccess::Make(*Guarded(path, nullptr, [&] { return &ResolveKind(InputFile(path), std::string()); }));
+}
+
+LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
+  CQorCLocale numbers;
+  const DbKind& table = KindAccess::Of(kind);
+  LoadedDatabase loaded;
+  loaded.db = table.create();
+  const LoadOutcome outcome =
+      Guarded(path, loaded.db.get(), [&] { return LoadInto(table, *loaded.db, InputFile(path)); });
+  loaded.form = FormName(outcome.file.form);
+  // The load keeps at most the last refusal, and a text database's reader may
+  // keep none; the check offers every line and record again and lists each one.
+  const CheckReport report = Guarded(path, nullptr, [&] { return CheckDatabase(table, InputFile(path)); });
+  std::ostringstream findings;
+  PrintFindings(findings, path, report);
+  loaded.refusals = Lines(findings.str());
+  if (loaded.refusals.empty() && outcome.code != 0) loaded.refusals.push_back(path + ": " + outcome.text);
+  return loaded;
+}
+
+void SaveDatabaseFile(const Kind& kind, IQorAbstractDB& db, const std::string& path, const std::string& form,
+                      const DatabaseSource& source) {
+  CQorCLocale numbers;
+  const DbKind& table = KindAccess::Of(kind);
+  Guarded(path, &db, [&] {
+    if (form == "text") {
+      WriteText(db, path);
+    } else if (form == "binary") {
+      if (!table.hasBinary) throw InputError(path, std::string("a list of ") + table.description + " has no binary form");
+      WriteArchiveFile(path, path, [&](CArchive& ar) { StoreBlock(db, ar, path); });
+    } else if (form == "json") {
+      const std::string bytes = JsonSource(table, db, source);
+      WriteArchiveFile(path, path,
+                       [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
+    } else {
+      throw InputError(path, "unknown form \"" + form + "\"; one of text, binary, json");
+    }
+  });
+}
