@@ -39,7 +39,7 @@ struct Devices {
   static void Make(int n, Record& r) {
     r.m_nID = n;
     r.m_nGID = 140 + 10 * (n % 6) + n % 4;
-    r.m_strName = FormatString("JX%07d", n);
+    r.m_strName = qordata::FormatString("JX%07d", n);
     r.m_dILimitMax = 0.5 + (n % 300) * 0.01;
     r.m_dILimitMin = r.m_dILimitMax * 0.9;
     r.m_dParam3 = 1.2 + (n % 17) * 0.1;
@@ -84,7 +84,7 @@ struct Efficiencies {
   static void Make(int n, Record& r) {
     r.m_nID = n;
     r.m_nGID = 100 + n % 800;
-    r.m_strName = FormatString("JKQ%03d", r.m_nGID);
+    r.m_strName = qordata::FormatString("JKQ%03d", r.m_nGID);
     r.m_dVACMin = 85 + (n / 800) % 110;
     r.m_dVOut = 5 + n / 88000;
     r.m_dPOut = 10.5 + n % 7;
@@ -114,11 +114,11 @@ struct Cores {
   static constexpr const char* kName = "trf";
   static void Make(int n, Record& r) {
     r.m_nID = n;
-    r.m_strCoreType = FormatString("EE%07d", n);
+    r.m_strCoreType = qordata::FormatString("EE%07d", n);
     r.m_nSizeFlag = n % 2;
     r.m_strCoreMan = "Ferrona";
     r.m_strBobbin = "8-pin H";
-    r.m_strCorePartNum = FormatString("FE-E%d/7/4-K40", 13 + n % 30);
+    r.m_strCorePartNum = qordata::FormatString("FE-E%d/7/4-K40", 13 + n % 30);
     r.m_dBAC = 2000 + (n % 5) * 100;
     r.m_dAE = 17.1 + (n % 40);
     r.m_dLE = 30.2 + (n % 50);
@@ -127,7 +127,7 @@ struct Cores {
     r.m_dAW = 14.5 + (n % 30);
     r.m_dSF = 0.3;
     r.m_dWF = 0.5;
-    r.m_strBobbinPartNum = FormatString("BFE-E%d-08H", 13 + n % 30);
+    r.m_strBobbinPartNum = qordata::FormatString("BFE-E%d-08H", 13 + n % 30);
     r.m_nPrefAmericas = n % 3;
     r.m_nPrefEurope = (n + 1) % 3;
     r.m_nPrefAsia = (n + 2) % 3;
@@ -180,12 +180,12 @@ struct Messages {
   static constexpr const char* kName = "err";
   static void Make(int n, Record& r) {
     r.m_nID = n;
-    r.m_strName = FormatString("ERR_%07d", n);
-    r.m_strDescr = FormatString("Output %d outside the range the device supports", n % 6 + 1);
+    r.m_strName = qordata::FormatString("ERR_%07d", n);
+    r.m_strDescr = qordata::FormatString("Output %d outside the range the device supports", n % 6 + 1);
     r.m_nFlag1 = n % 3;
     r.m_nFlag2 = n % 2;
     r.m_nMsgType = 48;
-    r.m_strText = FormatString(
+    r.m_strText = qordata::FormatString(
         "Info: the reflected voltage is %d V above the clamp. Warn: the margin is small. Fix: raise the turns "
         "ratio.",
         n % 90 + 10);
@@ -242,7 +242,7 @@ struct Limits {
     const PilKey key = IntervalKey(n / kLimitNames);
     r.m_nID = n;
     r.m_strName = g_OPLNames[n % kLimitNames].strVarName;
-    r.m_strDescription = FormatString("Limit %d of interval %d", n % kLimitNames, key.m_nPilID);
+    r.m_strDescription = qordata::FormatString("Limit %d of interval %d", n % kLimitNames, key.m_nPilID);
     r.m_eFamily = key.m_eFamily;
     r.m_eOptim = key.m_eOptim;
     r.m_nPilID = key.m_nPilID;
@@ -278,7 +278,7 @@ GeneratedKind Describe() {
   const SDbKind& table = *FindDbKind(Kind::kName);
   GeneratedKind kind;
   kind.name = Kind::kName;
-  kind.fileName = ResourceString(table.fileNameString).str();
+  kind.fileName = qordata::ResourceString(table.fileNameString).str();
   kind.make = table.create;
   kind.fill = [](IQorAbstractDB& db, int count) {
     for (int n = 0; n < count; ++n) {

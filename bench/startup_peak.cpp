@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   const int loaded = LoadAllDB(folder.c_str());
   const size_t peakGrowth = g_peak - liveBefore;
   const long residentGrowth = MaxResidentKiB() - residentBefore;
-  const EmbeddedResource* design = FindEmbeddedResource("PSSDT.udf");
+  const qordata::EmbeddedResource* design = qordata::FindEmbeddedResource("PSSDT.udf");
   const uint64_t files = DatabaseFileBytes(folder);
   const uint64_t resources = (design != nullptr ? design->size : 0) + PictureBytes();
   std::printf("loaded=%d\nmessage_boxes=%d\npeak_heap_growth_bytes=%zu\nresident_growth_bytes=%ld\n", loaded,

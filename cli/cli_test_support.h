@@ -110,7 +110,7 @@ inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
     for (int i = 1; i <= 3; ++i) {
       auto r = std::make_unique<CQorCompRec>();
       r->m_nID = i;
-      r->m_strName = FormatString("JAX10%dP", i);
+      r->m_strName = qordata::FormatString("JAX10%dP", i);
       r->m_dILimitMin = 0.5 * i;
       r->m_dILimitMax = 0.6 * i;
       r->m_dFSMin = 60000;
@@ -141,7 +141,7 @@ inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
   if (kind == "trf") {
     auto db = std::make_unique<CTrfDB>();
     for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CTrfRecord>(FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
+      auto r = std::make_unique<CTrfRecord>(qordata::FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
                                             0.2, 0.5);
       r->m_nID = i;
       if (db->AddRecord(r.get(), 1)) r.release();
@@ -153,10 +153,10 @@ inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
     for (int i = 1; i <= 3; ++i) {
       auto r = std::make_unique<CErrRecord>();
       r->m_nID = i;
-      r->m_strName = FormatString("ERR_%d", i);
-      r->m_strDescr = FormatString("Description %d", i);
+      r->m_strName = qordata::FormatString("ERR_%d", i);
+      r->m_strDescr = qordata::FormatString("Description %d", i);
       r->m_nMsgType = 48;
-      r->m_strText = FormatString("Warning: value %d is out of range", i);
+      r->m_strText = qordata::FormatString("Warning: value %d is out of range", i);
       if (db->AddRecord(r.get(), 1)) r.release();
     }
     return db;

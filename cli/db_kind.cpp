@@ -108,7 +108,7 @@ const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption) 
                                 ".opl .pil (nor in one of them and .json or .csv); pass --kind");
 }
 
-std::string KindFileName(const DbKind& kind) { return ResourceString(kind.fileNameString).str(); }
+std::string KindFileName(const DbKind& kind) { return qordata::ResourceString(kind.fileNameString).str(); }
 
 std::string KindList() {
   std::string list;

@@ -202,7 +202,7 @@ TEST_F(DesignRoadTest, SampleDesignsWalkTheRoadWithoutAMessage) {
     EXPECT_EQ("", drawn.err);
     for (const auto& picture : {std::make_pair("schematic.bmp", sample.schematic),
                                 std::make_pair("package.bmp", sample.packagePicture)}) {
-      const std::vector<unsigned char> bytes = EncodeBmp8(*LoadBitmapResource(picture.second));
+      const std::vector<unsigned char> bytes = qordata::EncodeBmp8(*qordata::LoadBitmapResource(picture.second));
       EXPECT_EQ(std::string(bytes.begin(), bytes.end()), TempDir::ReadFile(pictures + "/" + picture.first))
           << picture.first;
       EXPECT_NE(std::string::npos, drawn.out.find(pictures + "/" + picture.first));
@@ -220,7 +220,7 @@ TEST_F(DesignRoadTest, ABinaryDesignKeepsItsDirectCurrentInput) {
   EXPECT_EQ(11, shown["input"]["value"]);
   const ToolOutcome drawn = Qordata({"design", "pictures", qdb, dir.File("pictures")});
   ASSERT_EQ(0, drawn.status) << drawn.err;
-  const std::vector<unsigned char> bytes = EncodeBmp8(*LoadBitmapResource(1004));
+  const std::vector<unsigned char> bytes = qordata::EncodeBmp8(*qordata::LoadBitmapResource(1004));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), dir.Read("pictures/schematic.bmp"));
 }
 

@@ -29,7 +29,7 @@ std::string ExceptionText(CException& e) {
 std::string SystemText(const CFileException& e) { return std::strerror(e.m_lOsError); }
 
 void WriteArchiveFile(const std::string& path, const std::string& name, const std::function<void(CArchive&)>& store) {
-  CAtomicFile file;
+  qordata::CAtomicFile file;
   CFileException error(0, path.c_str());
   if (!file.Open(path.c_str(), &error)) throw InputError(name, "cannot be written: " + SystemText(error));
   try {
@@ -82,7 +82,7 @@ std::string LowerExtension(const std::string& path) {
 }
 
 void WriteBitmap(const QorBitmap& bitmap, const std::string& path) {
-  const std::vector<unsigned char> bytes = EncodeBmp8(bitmap);
+  const std::vector<unsigned char> bytes = qordata::EncodeBmp8(bitmap);
   WriteArchiveFile(LibraryPath(path).str(), path,
                    [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
 }

@@ -274,7 +274,7 @@ int ExportPictures(const PictureOptions& options) {
     std::unique_ptr<QorBitmap> loaded;
     const QorBitmap* bitmap = found != uses.end() ? found->second.bitmap : nullptr;
     if (bitmap == nullptr) {
-      loaded = LoadBitmapResource(id);
+      loaded = qordata::LoadBitmapResource(id);
       bitmap = loaded.get();
     }
     if (bitmap == nullptr) continue;

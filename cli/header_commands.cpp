@@ -45,7 +45,7 @@ class LimitHeaderWriter : public COptLimDB {
 // names itself by the library's own name for it (string `nameString`).
 template <class Writer>
 void WriteHeader(Writer& writer, unsigned nameString, const std::string& target) {
-  WriteOutput(target, ResourceString(nameString).str(), [&writer](const std::string& path, const std::string& name) {
+  WriteOutput(target, qordata::ResourceString(nameString).str(), [&writer](const std::string& path, const std::string& name) {
     if (writer.WriteTo(CString(path))) return;
     int code = 0;
     const std::string text = LastErrorText(writer, code);

@@ -553,9 +553,9 @@ TEST_F(QordataTest, PicturesAreExported) {
     ++files;
     const std::string bytes = TempDir::ReadFile(entry.path().string());
     const unsigned id = static_cast<unsigned>(std::stoul(entry.path().stem().string()));
-    std::unique_ptr<QorBitmap> embedded = LoadBitmapResource(id);
+    std::unique_ptr<QorBitmap> embedded = qordata::LoadBitmapResource(id);
     ASSERT_NE(nullptr, embedded) << id;
-    const std::vector<unsigned char> expected = EncodeBmp8(*embedded);
+    const std::vector<unsigned char> expected = qordata::EncodeBmp8(*embedded);
     EXPECT_EQ(std::string(expected.begin(), expected.end()), bytes) << id;
   }
   EXPECT_EQ(files + 1, CountLines(run.out));

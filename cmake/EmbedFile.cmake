@@ -9,5 +9,5 @@ file(WRITE ${OUTPUT} "// Generated from ${NAME}; edit the source file, not this 
   "#include \"platform/embedded_resource.h\"\n"
   "namespace {\n"
   "const unsigned char kBytes[${size} + 1] = {\n${bytes}0};\n"
-  "const EmbeddedResourceRegistration kRegistration(\"${NAME}\", kBytes, ${size});\n"
+  "const qordata::EmbeddedResourceRegistration kRegistration(\"${NAME}\", kBytes, ${size});\n"
   "}  // namespace\n")

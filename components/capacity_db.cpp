@@ -12,7 +12,7 @@ const char kDefaultFile[] = "CList$.qor";
 }
 
 int CCapacityDB::Read() {
-  CString folder = GetApplicationFolder();
+  CString folder = qordata::GetApplicationFolder();
   if (folder.IsEmpty()) return 0;
   return Read(folder + "/" + kDefaultFile);
 }
@@ -92,7 +92,7 @@ int CCapacityDB::UpdateRecord(CCapacityRecord* oldRecord, CCapacityRecord* newRe
 int CCapacityDB::DeleteRecord(CCapacityRecord* r) {
   if (r == nullptr) return 0;
   if (m_values.erase(r->m_dValue) == 0) {
-    return SetLastError(76, FormatString("Requested record \"%g\" was not found in DB.", r->m_dValue));
+    return SetLastError(76, qordata::FormatString("Requested record \"%g\" was not found in DB.", r->m_dValue));
   }
   m_ordered.clear();
   return 1;

@@ -196,7 +196,7 @@ int CQorCompDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CQorCompRec*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
   if (m_records.HasOtherName(name, exceptID)) {
-    return SetLastError(77, FormatString("Name %s already exists.", name != nullptr ? name : ""));
+    return SetLastError(77, qordata::FormatString("Name %s already exists.", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;

@@ -77,12 +77,12 @@ class QORDATA_API CQorCompRec : public IQorAbstractRecord {
 
 // The device store keys its records by ID and names them by their name.
 inline const char* QorCompRecNameOf(const CQorCompRec& record) { return record.m_strName; }
-using CQorCompStoreTraits = CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
+using CQorCompStoreTraits = qordata::CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
 
 class QORDATA_API CQorCompDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = CRecordStore<CQorCompStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordStore<CQorCompStoreTraits>::const_iterator;
 
   // Empty, titled "Device Param's", header of the module version, enciphered.
   CQorCompDB();
@@ -158,5 +158,5 @@ class QORDATA_API CQorCompDB : public IQorAbstractDB {
  private:
   RecordWalker Walker();
 
-  CRecordStore<CQorCompStoreTraits> m_records;
+  qordata::CRecordStore<CQorCompStoreTraits> m_records;
 };

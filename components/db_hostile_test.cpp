@@ -280,7 +280,7 @@ TEST_P(BinaryDbHostileTest, EveryRowGivesItsResult) {
     std::unique_ptr<IQorAbstractDB> db = GetParam().make();
     std::string block = row.block;
     if (db->IsEncrypted()) {
-      ApplyBlockCipher(reinterpret_cast<unsigned char*>(&block[0]), block.size(), GetCipherKey());
+      qordata::ApplyBlockCipher(reinterpret_cast<unsigned char*>(&block[0]), block.size(), qordata::GetCipherKey());
     }
     dir.Write("db.bin", block);
     EXPECT_EQ(row.result, db->ReadBinary(dir.File("db.bin").c_str()));

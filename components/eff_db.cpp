@@ -22,7 +22,7 @@ int CompareExact(double a, double b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-CString WholeColumn(double value) { return QorMakeStrValue(TruncateToInt(value), 3, 3); }
+CString WholeColumn(double value) { return QorMakeStrValue(qordata::TruncateToInt(value), 3, 3); }
 
 CString DecimalColumn(double value) { return TrimmedColumn(value, 1, 6); }
 }  // namespace
@@ -144,7 +144,7 @@ int CCompEffDB::Read(const char* fileName) {
   });
   if (!read) {
     if (m_pDataFile->GetLastError() != 0) return SetLastError(m_pDataFile.get(), 0);
-    return SetLastError(11, FormatString("CCompEffDB::Read - Can't read header of %s\n", fileName));
+    return SetLastError(11, qordata::FormatString("CCompEffDB::Read - Can't read header of %s\n", fileName));
   }
   return refused ? SetLastError(77, "") : 1;
 }
@@ -256,7 +256,7 @@ const std::vector<std::pair<int, CQorCompEffRec*>>& CCompEffDB::IDOrder() const 
 }
 
 int CCompEffDB::SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel) {
-  return SetLastError(77, FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, %s=%d, VACMin=%g, VOut=%g, "
+  return SetLastError(77, qordata::FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, %s=%d, VACMin=%g, VOut=%g, "
                                        "POut=%g, Dissip=%g\n",
                                        record.m_nID, groupLabel, record.m_nGID, record.m_dVACMin, record.m_dVOut,
                                        record.m_dPOut, record.m_dDissip));

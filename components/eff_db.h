@@ -94,7 +94,7 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
  public:
   // The records in key order as the iterator walks see them: each entry's key is
   // the one the record is filed under.
-  using KeyIndex = CRecordStore<CCompEffStoreTraits>;
+  using KeyIndex = qordata::CRecordStore<CCompEffStoreTraits>;
   using KeyIterator = KeyIndex::const_iterator;
 
   // Empty, enciphered, header token "Efficiency File" and the module version.
@@ -191,6 +191,6 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
   int SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel);
 
   KeyIndex m_byKey;             // owns the records
-  CIdIndex<CompEffKey> m_byID;  // each ID with the key its record is filed under
+  qordata::CIdIndex<CompEffKey> m_byID;  // each ID with the key its record is filed under
   mutable std::vector<std::pair<int, CQorCompEffRec*>> m_idOrder;  // built when first asked for
 };

@@ -29,7 +29,7 @@ CQorCompEffRec Point(int id, int gid, double vacMin, double vOut, double pOut, d
   CQorCompEffRec r;
   r.m_nID = id;
   r.m_nGID = gid;
-  r.m_strName = "Qor" + FormatString("%d", id);
+  r.m_strName = "Qor" + qordata::FormatString("%d", id);
   r.m_dVACMin = vacMin;
   r.m_dVOut = vOut;
   r.m_dPOut = pOut;
@@ -66,7 +66,7 @@ std::string Error(CCompEffDB& db, int& code) { return db.GetLastError(code).str(
 std::string VersionText() {
   int major = 0, minor = 0, build = 0, priv = 0;
   GetFileVersion(major, minor, build, priv);
-  return FormatString("%d.%d.%d", major, minor, build).str();
+  return qordata::FormatString("%d.%d.%d", major, minor, build).str();
 }
 
 // A text file as the database writes it: quoted, scrambled lines with CR LF.
@@ -125,7 +125,7 @@ std::vector<int> IDOrderOf(CCompEffDB& db) {
 
 // A message shows its numbers with the user's decimal separator.
 std::string DuplicateKeyText(int id) {
-  return FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, Dissip=",
+  return qordata::FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, Dissip=",
                       id)
              .str() +
          Shown("1.5") + "\n";

@@ -124,7 +124,7 @@ int CErrorDB::AddRecord(CErrRecord* record, int check) {
   if (record == nullptr) return 0;
   if (check) {
     if (Find(record->m_nID) != nullptr) {
-      return SetLastError(77, FormatString("Duplicate record ID: %d.", record->m_nID));
+      return SetLastError(77, qordata::FormatString("Duplicate record ID: %d.", record->m_nID));
     }
     if (!ValidateName(record->m_strName, nullptr)) return 0;
   }
@@ -155,7 +155,7 @@ int CErrorDB::UpdateRecord(CErrRecord* old, CErrRecord* source, int sameIdAllowe
 int CErrorDB::DeleteRecord(CErrRecord* record) {
   if (record == nullptr) return 0;
   const int id = record->m_nID;
-  if (Find(id) == nullptr) return SetLastError(76, FormatString("Requested record with ID %d was not found in DB.", id));
+  if (Find(id) == nullptr) return SetLastError(76, qordata::FormatString("Requested record with ID %d was not found in DB.", id));
   m_records.Take(id);
   return 1;
 }
@@ -164,7 +164,7 @@ int CErrorDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CErrRecord*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
   if (m_records.HasOtherName(name, exceptID)) {
-    return SetLastError(77, FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
+    return SetLastError(77, qordata::FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;

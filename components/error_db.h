@@ -57,12 +57,12 @@ class QORDATA_API CErrRecord : public IQorAbstractRecord {
 
 // The message store keys its records by ID and names them by their name.
 inline const char* ErrRecordNameOf(const CErrRecord& record) { return record.m_strName; }
-using CErrorStoreTraits = CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
+using CErrorStoreTraits = qordata::CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
 
 class QORDATA_API CErrorDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = CRecordStore<CErrorStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordStore<CErrorStoreTraits>::const_iterator;
 
   // Empty, titled "Error List File", header of the module version, not enciphered.
   CErrorDB();
@@ -139,5 +139,5 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
  private:
   RecordWalker Walker();
 
-  CRecordStore<CErrorStoreTraits> m_records;
+  qordata::CRecordStore<CErrorStoreTraits> m_records;
 };

@@ -100,7 +100,7 @@ int COPLTable::LoadOptLimitsTable(const char* definitionsPath, const char* inter
     // load warns about it and goes on (a second load of the same files ends here).
     if (!AddRecord(d->m_nID, d->m_strName, d->GetKey(), interval->m_dPMin, interval->m_dPMax, d->m_dValue1,
                    d->m_dValue2)) {
-      return SetLastError(77, FormatString("Duplicate limit definition %d is not allowed.", d->m_nID));
+      return SetLastError(77, qordata::FormatString("Duplicate limit definition %d is not allowed.", d->m_nID));
     }
   }
   return 1;
@@ -132,7 +132,7 @@ double COPLTable::MidOf(EFamilyType family, EOptimType optim, int pilID, bool& f
 
 int COPLTable::GetPowerInterval(EFamilyType family, EOptimType optim, double p, double& lower, double& upper) {
   if (m_Intervals.GetRecCount() == 0) {
-    MessageBox("GetPowerInterval(): Power limits DB is not loaded.", "QorDataExt error", MB_OK);
+    qordata::MessageBox("GetPowerInterval(): Power limits DB is not loaded.", "QorDataExt error", MB_OK);
     return 0;
   }
   if (m_Intervals.GetMaxPilID() < 1) return 0;

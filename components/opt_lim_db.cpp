@@ -272,7 +272,7 @@ int COptLimDB::AddRecord(COPLRecord* record, int validate) {
 int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID*/) {
   if (target == nullptr || source == nullptr) return 0;
   const size_t position = FindEntry(target->m_strName, target->GetKey());
-  if (position == m_list.size()) return SetLastError(76, ResourceString(kUpdateNotFound));
+  if (position == m_list.size()) return SetLastError(76, qordata::ResourceString(kUpdateNotFound));
   Entry& entry = m_list[position];
   if (!ValidateRecord(source, entry.record.get())) return 0;
   const COPLRecord copy(*source);
@@ -285,7 +285,7 @@ int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID
 int COptLimDB::DeleteRecord(COPLRecord* record) {
   if (record == nullptr) return 0;
   const size_t position = FindEntry(record->m_strName, record->GetKey());
-  if (position == m_list.size()) return SetLastError(76, ResourceString(kDeleteNotFound));
+  if (position == m_list.size()) return SetLastError(76, qordata::ResourceString(kDeleteNotFound));
   RemoveAt(position);
   return 1;
 }
@@ -315,13 +315,13 @@ int COptLimDB::ValidateRecord(COPLRecord* record, COPLRecord* replaced) {
   if (record == nullptr) return 0;
   const bool idChanged = replaced == nullptr || replaced->m_nID != record->m_nID;
   if (idChanged && Find(record->m_nID)) {
-    return SetLastError(77, FormatString(ResourceString(kDuplicateID), record->m_nID));
+    return SetLastError(77, qordata::FormatString(qordata::ResourceString(kDuplicateID), record->m_nID));
   }
   const PilKey key = record->GetKey();
   const bool nameOrKeyChanged =
       replaced == nullptr || replaced->GetKey() != key || replaced->m_strName.Compare(record->m_strName) != 0;
   if (nameOrKeyChanged && Find(record->m_strName, key) != nullptr) {
-    return SetLastError(77, FormatString(ResourceString(kDuplicateNameKey), record->m_strName.c_str(),
+    return SetLastError(77, qordata::FormatString(qordata::ResourceString(kDuplicateNameKey), record->m_strName.c_str(),
                                          GetFamilyString(key.m_eFamily).c_str(), GetOptimString(key.m_eOptim).c_str(),
                                          key.m_nPilID));
   }
@@ -333,12 +333,12 @@ COPLRecord* COptLimDB::Find(const char* name, const PilKey& key) const {
   return position < m_list.size() ? m_list[position].record.get() : nullptr;
 }
 
-int COptLimDB::SaveIDsMap() { return SaveIDsMap(LoadResourceString); }
+int COptLimDB::SaveIDsMap() { return SaveIDsMap(qordata::LoadResourceString); }
 
 int COptLimDB::SaveIDsMap(const StringLoader& loadString) {
   CString fileName;
   if (!loadString || !loadString(kIDsHeaderName, fileName)) {
-    AfxMessageBox("Error Loading String: IDS_QOR_OPL_DEF_ID_H", MB_ICONSTOP);
+    qordata::AfxMessageBox("Error Loading String: IDS_QOR_OPL_DEF_ID_H", MB_ICONSTOP);
     return 0;
   }
   fileName.Trim();
@@ -358,7 +358,7 @@ int COptLimDB::WriteIDsMap() {
                        CString('/', 70) + kCRLF + "#ifndef _QOR_DATAEXTOPL_DEF_ID_H" + kCRLF +
                        "#define _QOR_DATAEXTOPL_DEF_ID_H" + kCRLF;
   const CString version =
-      FormatString("#define QOR_DATAEXTOPL_VER_MAJOR\t\t%d\r\n#define QOR_DATAEXTOPL_VER_MINOR\t\t%d\r\n"
+      qordata::FormatString("#define QOR_DATAEXTOPL_VER_MAJOR\t\t%d\r\n#define QOR_DATAEXTOPL_VER_MINOR\t\t%d\r\n"
                    "#define QOR_DATAEXTOPL_VER_REVISION\t\t%d\r\n#define QOR_DATAEXTOPL_VER_BUILD\t\t%d\r\n",
                    m_VersionInfo.m_nMajor, m_VersionInfo.m_nMinor, m_VersionInfo.m_nBuild, m_VersionInfo.m_nPrivate);
   const CString arrayHead = CString(kCRLF) + "// Optimization limits variables" + kCRLF +
@@ -375,13 +375,13 @@ int COptLimDB::WriteIDsMap() {
     if (!seen.insert(name.str()).second) continue;
     const int id = kFirstLimitID + static_cast<int>(names.size());
     names.emplace_back(name, id);
-    if (!write(Tabs(1) + "{ _T(\"" + name + "\"), " + FormatString("%d", id) + " }," + Tabs(3) + "\\")) return 0;
+    if (!write(Tabs(1) + "{ _T(\"" + name + "\"), " + qordata::FormatString("%d", id) + " }," + Tabs(3) + "\\")) return 0;
   }
 
   if (!write(CString("};") + kCRLF + kCRLF + "// Define optimization limits variables' IDs now" + kCRLF)) return 0;
   for (const auto& [name, id] : names) {
     const CString gap = Tabs(name.GetLength() > kShortNameLength ? 1 : 2);
-    if (!write("#define  QOR_" + name + gap + FormatString("%d", id))) return 0;
+    if (!write("#define  QOR_" + name + gap + qordata::FormatString("%d", id))) return 0;
   }
   return write(CString(kCRLF) + "#endif" + kCRLF + "//" + kCRLF) ? 1 : 0;
 }

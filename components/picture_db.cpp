@@ -29,7 +29,7 @@ const ComponentRow kComponentRows[] = {
 }  // namespace
 
 CPictureRecord::CPictureRecord(unsigned long resourceID) : m_nResourceID(resourceID) {
-  m_pBitmap = LoadBitmapResource(static_cast<unsigned>(resourceID & 0xFFFFu));
+  m_pBitmap = qordata::LoadBitmapResource(static_cast<unsigned>(resourceID & 0xFFFFu));
   if (!m_pBitmap) SetSysError(errno);
 }
 

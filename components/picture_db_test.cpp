@@ -107,15 +107,15 @@ TEST(PictureDbTest, MissingAndDamagedBitmaps) {
   CPictureRecord missing(9999);
   EXPECT_EQ(nullptr, missing.GetBitmap());
   EXPECT_NE(0, missing.GetLastError());
-  const EmbeddedResource* bmp = FindEmbeddedResource("271.bmp");
+  const qordata::EmbeddedResource* bmp = qordata::FindEmbeddedResource("271.bmp");
   ASSERT_NE(nullptr, bmp);
   for (size_t cut : {size_t{0}, size_t{10}, size_t{54}, size_t{1078}, bmp->size - 1}) {
-    EXPECT_EQ(nullptr, DecodeBmp8(bmp->data, cut)) << cut;
+    EXPECT_EQ(nullptr, qordata::DecodeBmp8(bmp->data, cut)) << cut;
   }
-  std::unique_ptr<QorBitmap> decoded = DecodeBmp8(bmp->data, bmp->size);
+  std::unique_ptr<QorBitmap> decoded = qordata::DecodeBmp8(bmp->data, bmp->size);
   ASSERT_NE(nullptr, decoded);
-  std::vector<unsigned char> again = EncodeBmp8(*decoded);
-  std::unique_ptr<QorBitmap> back = DecodeBmp8(again.data(), again.size());
+  std::vector<unsigned char> again = qordata::EncodeBmp8(*decoded);
+  std::unique_ptr<QorBitmap> back = qordata::DecodeBmp8(again.data(), again.size());
   ASSERT_NE(nullptr, back);
   EXPECT_EQ(decoded->pixels, back->pixels);
   EXPECT_EQ(decoded->palette, back->palette);

@@ -207,7 +207,7 @@ int CPowerLimDB::ValidateRecord(CPilRecord* record, CPilRecord* replaced) {
 }
 
 int CPowerLimDB::SetDuplicateKeyError(const PilKey& key) {
-  return SetLastError(77, FormatString("Duplicate record ID: PilID=%d, %s, %s. Not allowed.", key.m_nPilID,
+  return SetLastError(77, qordata::FormatString("Duplicate record ID: PilID=%d, %s, %s. Not allowed.", key.m_nPilID,
                                        GetFamilyString(key.m_eFamily).c_str(), GetOptimString(key.m_eOptim).c_str()));
 }
 

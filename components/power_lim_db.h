@@ -89,7 +89,7 @@ struct CPilStoreTraits {
 
 class QORDATA_API CPowerLimDB : public IQorAbstractDB {
  public:
-  using RecordIterator = CRecordStore<CPilStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordStore<CPilStoreTraits>::const_iterator;
 
   // Empty, enciphered, titled "Power Intervals", header of the module version,
   // largest interval number 0.
@@ -184,6 +184,6 @@ class QORDATA_API CPowerLimDB : public IQorAbstractDB {
   RecordWalker Walker();
   int SetDuplicateKeyError(const PilKey& key);
 
-  CRecordStore<CPilStoreTraits> m_records;
+  qordata::CRecordStore<CPilStoreTraits> m_records;
   int m_nMaxPilID = 0;
 };

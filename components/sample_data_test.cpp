@@ -54,7 +54,7 @@ std::string SourceDir() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data").string();
 }
 
-std::string FileName(unsigned fileNameString) { return ResourceString(fileNameString).str(); }
+std::string FileName(unsigned fileNameString) { return qordata::ResourceString(fileNameString).str(); }
 
 // The source of a database file: the file's own name, plus ".json" for the
 // kinds that are packed.

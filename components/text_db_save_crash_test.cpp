@@ -33,9 +33,9 @@ void Fill(CErrorDB& db, int count, const char* text) {
   for (int id = 1; id <= count; ++id) {
     auto record = std::make_unique<CErrRecord>();
     record->m_nID = id;
-    record->m_strName = FormatString("MSG%d", id);
+    record->m_strName = qordata::FormatString("MSG%d", id);
     record->m_strDescr = "Description";
-    record->m_strText = FormatString("%s %d", text, id);
+    record->m_strText = qordata::FormatString("%s %d", text, id);
     ASSERT_EQ(1, db.AddRecord(record.get(), 1));
     record.release();
   }
@@ -43,7 +43,7 @@ void Fill(CErrorDB& db, int count, const char* text) {
 
 void Fill(CTrfDB& db, int count, const char* text) {
   for (int id = 1; id <= count; ++id) {
-    auto record = std::make_unique<CTrfRecord>(FormatString("%s%d", text, id), 10.0 + id, 20, 1000, 7, 12, 1600,
+    auto record = std::make_unique<CTrfRecord>(qordata::FormatString("%s%d", text, id), 10.0 + id, 20, 1000, 7, 12, 1600,
                                                0.2, 0.5);
     record->m_nID = id;
     ASSERT_EQ(1, db.AddRecord(record.get(), 1));

@@ -273,7 +273,7 @@ int CTrfDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* core = dynamic_cast<const ITrfRecord*>(except);
   const int* ignoredId = core != nullptr ? &core->m_nID : nullptr;
   if (m_records.HasOtherName(name, ignoredId)) {
-    return SetLastError(77, FormatString("Name [%s] already exists.", name != nullptr ? name : ""));
+    return SetLastError(77, qordata::FormatString("Name [%s] already exists.", name != nullptr ? name : ""));
   }
   return ClearLastError();
 }

@@ -127,7 +127,7 @@ struct QORDATA_API CTrfStoreTraits {
 
 class QORDATA_API CTrfDB : public IQorAbstractDB {
  public:
-  using RecordIterator = CRecordStore<CTrfStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordStore<CTrfStoreTraits>::const_iterator;
 
   // Empty, title "Trans. Param's", scrambled, header from the module version.
   CTrfDB();
@@ -214,5 +214,5 @@ class QORDATA_API CTrfDB : public IQorAbstractDB {
  private:
   RecordWalker Walker() const;
 
-  CRecordStore<CTrfStoreTraits> m_records;
+  qordata::CRecordStore<CTrfStoreTraits> m_records;
 };

@@ -442,12 +442,12 @@ TEST_F(TrfDBTest, BinaryBlockIsEncipheredAndReadsBack) {
 
 TEST_F(TrfDBTest, BinaryBlocksOfAnotherKindOrVersionAreRefused) {
   std::vector<unsigned char> otherVersion = StoreBlock(db);
-  ApplyBlockCipher(otherVersion.data(), otherVersion.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(otherVersion.data(), otherVersion.size(), qordata::GetCipherKey());
   // Past the title (one length byte and 14 characters) comes the major version.
   const unsigned char title[] = "\x0eTrans. Param's";
   ASSERT_EQ(0, std::memcmp(otherVersion.data(), title, 15));
   otherVersion[15] = 3;
-  ApplyBlockCipher(otherVersion.data(), otherVersion.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(otherVersion.data(), otherVersion.size(), qordata::GetCipherKey());
 
   CTrfDB otherKind;
   otherKind.SetHeaderToken("Trans. Params");
@@ -487,7 +487,7 @@ TEST(TrfDBBinaryTest, RepeatedIdsInABlockKeepTheLastRecord) {
   ASSERT_EQ(1, AddCopy(writer, MakeCore(4, "first"), 1));
   std::vector<unsigned char> block = StoreBlock(writer);
   // A second record of ID 4 appended inside the enciphered block.
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(block.data(), block.size(), qordata::GetCipherKey());
   CMemFile tail;
   {
     CArchive ar(&tail, CArchive::store);
@@ -495,7 +495,7 @@ TEST(TrfDBBinaryTest, RepeatedIdsInABlockKeepTheLastRecord) {
     again.Serialize(ar);
   }
   block.insert(block.end(), tail.Data().begin(), tail.Data().end());
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(block.data(), block.size(), qordata::GetCipherKey());
 
   CTrfDB read;
   LoadBlock(read, block);

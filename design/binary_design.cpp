@@ -9,7 +9,7 @@
 #include "platform/archive.h"
 
 namespace {
-int CachedSelection(const CUserRecDB& design, int id) { return TruncateToInt(design.GetValue(id)); }
+int CachedSelection(const CUserRecDB& design, int id) { return qordata::TruncateToInt(design.GetValue(id)); }
 }  // namespace
 
 void CUserRecDB::BinarySerialize(CArchive& ar) {

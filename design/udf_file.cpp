@@ -82,7 +82,7 @@ CString Unquoted(CString line) {
   return line;
 }
 
-CString ErrnoText(int osError) { return GetSystemErrorText(osError); }
+CString ErrnoText(int osError) { return qordata::GetSystemErrorText(osError); }
 
 // True when the ID columns hold a number: digits, with blanks around them.
 bool HasVariableId(const CString& line) {
@@ -97,7 +97,7 @@ bool HasVariableId(const CString& line) {
 
 CString SkippedLinesNote(int count) {
   return count == 1 ? CString("Skipped 1 line that is not a design variable.")
-                    : FormatString("Skipped %d lines that are not design variables.", count);
+                    : qordata::FormatString("Skipped %d lines that are not design variables.", count);
 }
 
 // Scans "%d.%d.%d" as the C library does and returns how many numbers were read;
@@ -188,7 +188,7 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
   // cached selection. All three are read before SetFamily rewrites OPTM.
   auto internal = [this](int id, bool fromFile, int cached, int (*convert)(int)) {
     if (Find(id) == nullptr) return cached;
-    const int value = TruncateToInt(GetValue(id));
+    const int value = qordata::TruncateToInt(GetValue(id));
     return fromFile ? convert(value) : value;
   };
   const int newInvt = internal(INVT, supplied[0], m_eINVType, InvtFromFile);
@@ -240,7 +240,7 @@ int CUserRecDB::WriteUDF30(CArchive& ar, CWrittenValues& values) {
 }
 
 int CUserRecDB::ReadPSSDT() {
-  const EmbeddedResource* resource = FindEmbeddedResource("PSSDT.udf");
+  const qordata::EmbeddedResource* resource = qordata::FindEmbeddedResource("PSSDT.udf");
   if (resource == nullptr || resource->size == 0) return SetLastError(80, ErrnoText(ENOENT));
   try {
     CMemFile memory(resource->data, resource->size);
@@ -262,7 +262,7 @@ int CUserRecDB::Read(const char* path) {
 }
 
 int CUserRecDB::Write(const char* path) {
-  CAtomicFile target;
+  qordata::CAtomicFile target;
   CFileException error(0, path);
   if (!target.Open(path, &error)) return SetLastError(71, error);
   if (!WriteForm(target.File(), DesignFormOfName(path))) return 0;

@@ -36,7 +36,7 @@ int LeadingNumber(const CString& text, int first) {
 CString Trimmed(double v, int least, int most) {
   CString text;
   GetFormattedDouble(v, text, least);
-  const CString separator = LocaleDecimalPoint();
+  const CString separator = qordata::LocaleDecimalPoint();
   const int point = text.Find(separator);
   const int decimals = point + separator.GetLength();
   if (point >= 0 && text.GetLength() - decimals > most) text = text.Left(decimals + most);
@@ -192,7 +192,7 @@ int CUDFRecord::CheckMaxLimit() {
 }
 
 CString CUDFRecord::PrintWithFormat(const CString& format, double v) const {
-  return PrintNumberWithFormat(format, v);
+  return qordata::PrintNumberWithFormat(format, v);
 }
 
 int CUDFRecord::CompareValue(double v) const {
@@ -227,10 +227,10 @@ CString CUDFRecord::GetFormattedString(double v, int mode) const {
     case -1:
       return m_strValueText;
     case 0:
-      return FormatString("%lld", TruncateToInteger(v));
+      return qordata::FormatString("%lld", qordata::TruncateToInteger(v));
     case 1:
     case 21:
-      return FormatString("%#.1f", v);
+      return qordata::FormatString("%#.1f", v);
     case 2:
     case 3:
     case 4:
@@ -241,17 +241,17 @@ CString CUDFRecord::GetFormattedString(double v, int mode) const {
     case 14:
       return Trimmed(v, 0, mode - 10);
     case 22:
-      return FormatString("%#.2f", v);
+      return qordata::FormatString("%#.2f", v);
     case 23:
-      return FormatString("%#.3f", v);
+      return qordata::FormatString("%#.3f", v);
     case 24:
-      return FormatString("%#.4f", v);
+      return qordata::FormatString("%#.4f", v);
     case 101:
-      if (m_eType == UDF_INTEGER) return FormatString("%lld", TruncateToInteger(v));
-      if (m_eType == UDF_FLOAT) return FormatString("%.*f", std::min(std::max(GetFractionalDigitCount(), 0), 64), v);
+      if (m_eType == UDF_INTEGER) return qordata::FormatString("%lld", qordata::TruncateToInteger(v));
+      if (m_eType == UDF_FLOAT) return qordata::FormatString("%.*f", std::min(std::max(GetFractionalDigitCount(), 0), 64), v);
       return m_strValueText;
     case 102:
-      return FormatString("%g", v);
+      return qordata::FormatString("%g", v);
     default:
       return m_strValueText;
   }

@@ -22,7 +22,7 @@ int IndexOf(const char* name, const char* const* names, int count) {
 }
 
 CString NotFound(const char* parent, const char* child) {
-  return FormatString("XML Element <%s>.<%s> not found", parent, child);
+  return qordata::FormatString("XML Element <%s>.<%s> not found", parent, child);
 }
 }  // namespace
 

@@ -97,7 +97,7 @@ void CUserRecDB::CheckAndCorrectOldRecord(CUDFRecord& r, double revision) {
   }
   if (revision == 2.0 && NameIs(r, "JAXFAMILY")) {
     r.m_dDefault = 14;
-    r.m_strDefaultText = FormatString("%2d", 14);
+    r.m_strDefaultText = qordata::FormatString("%2d", 14);
     if (r.m_nID == DesignVar::REGFLAG) r.m_nID = DesignVar::JAXFAMILY;
   }
   if (revision == 1.0 && NameIs(r, "OPTM")) {

@@ -155,7 +155,7 @@ int CUserRecDB::AddRecord(CUDFRecord* record, int check) {
   if (check) {
     if (m_records.count(record->m_nID)) return SetLastError(77, "Duplicate record ID! Need to be defined\n");
     if (!ValidateName(record->m_strName, nullptr)) {
-      return SetLastError(77, FormatString("Duplicate name \"%s\" not allowed.", record->m_strName.c_str()));
+      return SetLastError(77, qordata::FormatString("Duplicate name \"%s\" not allowed.", record->m_strName.c_str()));
     }
   }
   // Unchecked adds replace what they collide with; the replaced record is ours to
@@ -173,7 +173,7 @@ int CUserRecDB::UpdateRecord(CUDFRecord* existing, CUDFRecord* data, int sameIdA
   CUDFRecord* stored = Find(static_cast<int>(existing->m_nID));
   if (stored == nullptr) return SetLastError(76, "UpdateRecord failed: could not find record to delete.");
   if (!ValidateName(data->m_strName, stored)) {
-    return SetLastError(77, FormatString("Duplicate name \"%s\" not allowed.", data->m_strName.c_str()));
+    return SetLastError(77, qordata::FormatString("Duplicate name \"%s\" not allowed.", data->m_strName.c_str()));
   }
   if (data->m_nID != stored->m_nID) {
     if (m_records.count(data->m_nID)) return SetLastError(77, "Duplicate record ID is not allowed.");
@@ -198,7 +198,7 @@ int CUserRecDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const CUDFRecord* edited = dynamic_cast<const CUDFRecord*>(except);
   const uint32_t exceptId = edited ? edited->m_nID : 0;
   if (m_foldedNames.HasOther(name, edited ? &exceptId : nullptr)) {
-    return SetLastError(77, FormatString("Name %s already exists.", name ? name : ""));
+    return SetLastError(77, qordata::FormatString("Name %s already exists.", name ? name : ""));
   }
   return ClearLastError();
 }
@@ -418,18 +418,18 @@ int CUserRecDB::GetJAXGID() const {
 
 bool CUserRecDB::CheckRecords() {
   const EInvtType byLimits =
-      GetInvtByLimits(TruncateToInt(GetValue(FL)), TruncateToInt(GetValue(VACMIN)), TruncateToInt(GetValue(VACMAX)));
+      GetInvtByLimits(qordata::TruncateToInt(GetValue(FL)), qordata::TruncateToInt(GetValue(VACMIN)), qordata::TruncateToInt(GetValue(VACMAX)));
   if (byLimits != m_eINVType) {
     m_eINVType = byLimits;
     WriteMirror(INVT, byLimits);
   }
-  m_eINVType = static_cast<EInvtType>(TruncateToInt(GetValue(INVT)));
-  m_eOptType = static_cast<EOptimType>(TruncateToInt(GetValue(OPTM)));
-  m_eFamily = static_cast<EFamilyType>(TruncateToInt(GetValue(JAXFAMILY)));
-  m_nJAXID = TruncateToInt(GetValue(JAXID));
-  m_nTransID = TruncateToInt(GetValue(TRANSID));
-  m_eCoreRegion = static_cast<ECoreRegionType>(TruncateToInt(GetValue(REGFLAG)));
-  m_ePackage = static_cast<EPackageType>(TruncateToInt(GetValue(JAXPackage)));
+  m_eINVType = static_cast<EInvtType>(qordata::TruncateToInt(GetValue(INVT)));
+  m_eOptType = static_cast<EOptimType>(qordata::TruncateToInt(GetValue(OPTM)));
+  m_eFamily = static_cast<EFamilyType>(qordata::TruncateToInt(GetValue(JAXFAMILY)));
+  m_nJAXID = qordata::TruncateToInt(GetValue(JAXID));
+  m_nTransID = qordata::TruncateToInt(GetValue(TRANSID));
+  m_eCoreRegion = static_cast<ECoreRegionType>(qordata::TruncateToInt(GetValue(REGFLAG)));
+  m_ePackage = static_cast<EPackageType>(qordata::TruncateToInt(GetValue(JAXPackage)));
   LoadCustomTransDB();
   // The slots take the form a writer gives them (an unused slot empty), so that a
   // design just read is what writing it would give back.

@@ -254,7 +254,7 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // The records in ID order, for GetRecord's positions; emptied by every change to
   // m_records and rebuilt on the next call, so that a walk by position stays linear.
   std::vector<CUDFRecord*> m_byPosition;
-  CNameIndex<uint32_t> m_foldedNames;
+  qordata::CNameIndex<uint32_t> m_foldedNames;
   // Whether no two names are equal without regard to case: 1 or 0, -1 when not
   // known since the indexes last changed.
   mutable int m_nNamesDistinct = -1;

@@ -16,12 +16,12 @@ const int kShortName = 4;
 CString Macro(DesignVar::Id id) { return CString("QOR_") + DesignVar::NameOf(id); }
 }  // namespace
 
-int CUserRecDB::SaveIDsMap() { return SaveIDsMap(LoadResourceString); }
+int CUserRecDB::SaveIDsMap() { return SaveIDsMap(qordata::LoadResourceString); }
 
 int CUserRecDB::SaveIDsMap(const StringLoader& loadString) {
   CString fileName;
   if (!loadString || !loadString(kHeaderNameString, fileName)) {
-    AfxMessageBox("Error Loading String: IDS_QOR_DEF_ID_H", MB_ICONSTOP);
+    qordata::AfxMessageBox("Error Loading String: IDS_QOR_DEF_ID_H", MB_ICONSTOP);
     return 0;
   }
   fileName.Trim();
@@ -42,7 +42,7 @@ int CUserRecDB::WriteIDsMap() {
                        "#define _QOR_DATAEXT_DEF_ID_H" + kCRLF;
   int major = 0, minor = 0, revision = 0, build = 0;
   GetFileVersion(major, minor, revision, build);
-  const CString version = FormatString(
+  const CString version = qordata::FormatString(
       "#define QOR_DATAEXT_VER_MAJOR\t\t%d\r\n#define QOR_DATAEXT_VER_MINOR\t\t%d\r\n"
       "#define QOR_DATAEXT_VER_REVISION\t\t%d\r\n#define QOR_DATAEXT_VER_BUILD\t\t%d\r\n",
       major, minor, revision, build);
@@ -52,10 +52,10 @@ int CUserRecDB::WriteIDsMap() {
   for (const auto& entry : m_records) {
     const CString& name = entry.second->m_strName;
     const CString gap('\t', name.GetLength() < kShortName ? 2 : 1);
-    if (!write("#define  QOR_" + name + gap + FormatString("%u", entry.first))) break;
+    if (!write("#define  QOR_" + name + gap + qordata::FormatString("%u", entry.first))) break;
   }
 
-  const CString outputs = CString(kCRLF) + kCRLF + FormatString("#define QOR_NUMOUTS\t%d", NUM_OUTS) + kCRLF + kCRLF +
+  const CString outputs = CString(kCRLF) + kCRLF + qordata::FormatString("#define QOR_NUMOUTS\t%d", NUM_OUTS) + kCRLF + kCRLF +
                           "#define QOR_VO_FIRST\t" + Macro(DesignVar::VO1) + kCRLF +
                           "#define QOR_VO_LAST\tQOR_VO_FIRST + QOR_NUMOUTS" + kCRLF +
                           "#define QOR_IO_FIRST\t" + Macro(DesignVar::IO1) + kCRLF +

@@ -15,10 +15,10 @@ bool IsSet(const char* text) { return text != nullptr && *text != '\0'; }
 // The section a label selects, or null for a label that names none.
 CString* SectionOf(const std::string& label, CString& info, CString& warning, CString& failure,
                    CString& fix) {
-  if (CompareNoCase(label.c_str(), "Info") == 0) return &info;
-  if (CompareNoCase(label.c_str(), "Warn") == 0) return &warning;
-  if (CompareNoCase(label.c_str(), "Fail") == 0) return &failure;
-  if (CompareNoCase(label.c_str(), "Fix") == 0) return &fix;
+  if (qordata::CompareNoCase(label.c_str(), "Info") == 0) return &info;
+  if (qordata::CompareNoCase(label.c_str(), "Warn") == 0) return &warning;
+  if (qordata::CompareNoCase(label.c_str(), "Fail") == 0) return &failure;
+  if (qordata::CompareNoCase(label.c_str(), "Fix") == 0) return &fix;
   return nullptr;
 }
 }  // namespace

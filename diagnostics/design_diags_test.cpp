@@ -105,7 +105,7 @@ class DesignDiagsTest : public ::testing::Test {
     int code = kFirstCode + static_cast<int>(added.size());
     auto record = std::make_unique<CErrRecord>();
     record->m_nID = code;
-    record->m_strName = FormatString("DIAG_TEST_%d", code);
+    record->m_strName = qordata::FormatString("DIAG_TEST_%d", code);
     record->m_strText = text;
     EXPECT_EQ(nullptr, GetErrorDB()->Find(static_cast<unsigned>(code)));
     if (GetErrorDB()->AddRecord(record.get(), 1)) record.release();

@@ -23,7 +23,7 @@ constexpr const char* kUnknownDesign = "Design <unknown>";
 // Whether `name` holds `part` at `pos`, letters compared without case.
 bool HasAt(const std::string& name, size_t pos, const char* part) {
   const size_t length = std::char_traits<char>::length(part);
-  return pos <= name.size() && CompareNoCase(name.substr(pos, length).c_str(), part) == 0;
+  return pos <= name.size() && qordata::CompareNoCase(name.substr(pos, length).c_str(), part) == 0;
 }
 
 // "DebugPSSDT", decimal digits, "tmp", three digits, ".udf": what SaveDebug names
@@ -46,7 +46,7 @@ bool IsSnapshotName(const std::string& name) {
 class CSnapshotFolder {
  public:
   explicit CSnapshotFolder(const CString& appFolder) {
-    CString app = CanonicalPath(appFolder);
+    CString app = qordata::CanonicalPath(appFolder);
     if (app.IsEmpty()) return;
     m_path = (app == "/" ? CString() : app) + "/" + kSnapshotFolder;
     m_folder.Open(m_path);
@@ -57,7 +57,7 @@ class CSnapshotFolder {
     if (!m_folder.IsOpen()) return;
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (!IsSnapshotName(name) || CanonicalPath(FolderOf(path.c_str())) != m_path) return;
+    if (!IsSnapshotName(name) || qordata::CanonicalPath(qordata::FolderOf(path.c_str())) != m_path) return;
     // Links and folders stay: unlinking a link would be harmless, but only what
     // SaveDebug made is ours to remove.
     m_folder.RemoveRegularFile(name.c_str());
@@ -76,7 +76,7 @@ class CSnapshotFolder {
 
  private:
   CString m_path;
-  CFolderHandle m_folder;
+  qordata::CFolderHandle m_folder;
 };
 
 // The lines of a file separated by CR LF, as the trace writes them; false when it
@@ -98,10 +98,10 @@ bool ReadLines(const CString& path, std::vector<std::string>& lines) {
 // Saves the design into a new unique file of `folder` named "PSSDT$...". The
 // empty file made to claim the name is removed when the write fails.
 int SaveTemporary(CUserRecDB& design, const CString& folder) {
-  CString path = CreateUniqueFile(folder, "PSSDT$");
+  CString path = qordata::CreateUniqueFile(folder, "PSSDT$");
   if (path.IsEmpty()) return 0;
   int written = design.Write(path);
-  if (!written) RemoveFile(path);
+  if (!written) qordata::RemoveFile(path);
   return written;
 }
 }  // namespace
@@ -140,12 +140,12 @@ int CLogTrace::WriteLine(const char* line) {
 
 int CLogTrace::WriteLine(const char* format, const char* argument) {
   if (!m_bActive || format == nullptr) return 0;
-  return WriteLine(FormatString(format, argument ? argument : ""));
+  return WriteLine(qordata::FormatString(format, argument ? argument : ""));
 }
 
 int CLogTrace::WriteLine(const char* format, int argument) {
   if (!m_bActive || format == nullptr) return 0;
-  return WriteLine(FormatString(format, argument));
+  return WriteLine(qordata::FormatString(format, argument));
 }
 
 int CLogTrace::ResetFile() {
@@ -153,7 +153,7 @@ int CLogTrace::ResetFile() {
   if (*GetFileName() == '\0') SetFileName(kLogName);
   // The base would delete a bare name in the current folder; the log lives where
   // WriteLine put it.
-  if (!RemoveFile(ResolvePath())) return SetSysError(0);
+  if (!qordata::RemoveFile(ResolvePath())) return SetSysError(0);
   return ClearLastError();
 }
 
@@ -163,13 +163,13 @@ int CLogTrace::OnStartup(int active, int startup) {
   if (!startup) return 0;
   WriteLine("\n\n" + CString('*', 69));
   CString now = CTime::GetCurrentTime().Format("%#c");
-  return WriteLine(FormatString("Log Trace for %s started on %s", m_strAppName.c_str(), now.c_str()));
+  return WriteLine(qordata::FormatString("Log Trace for %s started on %s", m_strAppName.c_str(), now.c_str()));
 }
 
 int CLogTrace::SaveDebug(int optimisation, int step) {
   if (!m_bActive) return 1;
   CString name = kUnknownDesign;
-  CString appFolder = GetApplicationFolder();
+  CString appFolder = qordata::GetApplicationFolder();
   if (appFolder.IsEmpty() || m_pDesign == nullptr) return 0;
   if (!m_pDesign->GetFileName().IsEmpty()) name = m_pDesign->GetFileName();
   const int dirty = m_pDesign->IsDirty();
@@ -180,15 +180,15 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
     result = SaveTemporary(*m_pDesign, appFolder);
   } else {
     CString folder = appFolder + "/" + kSnapshotFolder;
-    CreateFolder(folder);  // an existing folder is fine; any other failure fails the write below
+    qordata::CreateFolder(folder);  // an existing folder is fine; any other failure fails the write below
     CString path;
-    if (!MakeTmpName(path, folder + "/", FormatString("%s%lldtmp", kSnapshotBase, number), "udf")) return 0;
+    if (!MakeTmpName(path, folder + "/", qordata::FormatString("%s%lldtmp", kSnapshotBase, number), "udf")) return 0;
     // A line claiming a snapshot that was not written would make it a success.
     if (m_pDesign->Write(path)) {
       CString now = CTime::GetCurrentTime().Format("%x %X");
       CString line =
-          FormatString("%s * Design: %s (Opt %d, step %d) ", now.c_str(), name.c_str(), optimisation, step);
-      result = WriteLine(line + kSavedAs + FormatString(" %s", path.c_str()));
+          qordata::FormatString("%s * Design: %s (Opt %d, step %d) ", now.c_str(), name.c_str(), optimisation, step);
+      result = WriteLine(line + kSavedAs + qordata::FormatString(" %s", path.c_str()));
     }
   }
   m_pDesign->SetFileName(name);
@@ -197,7 +197,7 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
 }
 
 int CLogTrace::DebugCleanup() {
-  CString appFolder = GetApplicationFolder();
+  CString appFolder = qordata::GetApplicationFolder();
   if (appFolder.IsEmpty()) return 0;
   if (!CQorFSExist::CheckBackslash(appFolder)) appFolder += "/";
   if (!SetFileName(appFolder + kLogName)) return 0;

@@ -140,7 +140,7 @@ TEST_F(LogTraceTest, SnapshotWithoutDesignOrWhenAllNamesAreTakenFails) {
 
   trace.SetActive(1);
   fs::create_directory(dir.File("OptDebug"));
-  for (int n = 1; n <= 254; ++n) dir.Write(FormatString("OptDebug/DebugPSSDT101tmp%03d.udf", n).c_str(), "");
+  for (int n = 1; n <= 254; ++n) dir.Write(qordata::FormatString("OptDebug/DebugPSSDT101tmp%03d.udf", n).c_str(), "");
   EXPECT_EQ(0, trace.SaveDebug(1, 1));
   EXPECT_FALSE(LogExists());
 }
@@ -283,7 +283,7 @@ TEST_F(LogTraceTest, LinesFromManyThreadsArriveWhole) {
     threads.emplace_back([t, &padding] {
       CLogTrace own;
       own.SetActive(1);
-      for (int n = 0; n < kLines; ++n) own.WriteLine(FormatString("thread %d line %d ", t, n) + padding.c_str());
+      for (int n = 0; n < kLines; ++n) own.WriteLine(qordata::FormatString("thread %d line %d ", t, n) + padding.c_str());
     });
   }
   for (std::thread& thread : threads) thread.join();
@@ -294,7 +294,7 @@ TEST_F(LogTraceTest, LinesFromManyThreadsArriveWhole) {
   EXPECT_EQ(lines.size(), distinct.size());
   for (int t = 0; t < kThreads; ++t)
     for (int n = 0; n < kLines; ++n)
-      EXPECT_EQ(1u, distinct.count(FormatString("thread %d line %d ", t, n).str() + padding));
+      EXPECT_EQ(1u, distinct.count(qordata::FormatString("thread %d line %d ", t, n).str() + padding));
 }
 
 }  // namespace

@@ -158,11 +158,11 @@ double IQorAbstractDB::GetUDFRev() const {
 }
 
 void IQorAbstractDB::EncryptBlock(unsigned char* data, unsigned long length) {
-  ApplyBlockCipher(data, length, GetCipherKey());
+  qordata::ApplyBlockCipher(data, length, qordata::GetCipherKey());
 }
 
 void IQorAbstractDB::DecryptBlock(unsigned char* data, unsigned long length) {
-  ApplyBlockCipher(data, length, GetCipherKey());
+  qordata::ApplyBlockCipher(data, length, qordata::GetCipherKey());
 }
 
 int IQorAbstractDB::ReadBinary(const char* fileName) {

@@ -79,7 +79,7 @@ class NoteDB : public IQorAbstractDB {
   RecordWalker Walk() {
     return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
   }
-  CRecordStore<CIdKeyedTraits<NoteRec, &NoteRec::m_nID>> m_records;
+  qordata::CRecordStore<qordata::CIdKeyedTraits<NoteRec, &NoteRec::m_nID>> m_records;
 };
 
 std::vector<unsigned char> StoreBlock(NoteDB& db) {
@@ -283,7 +283,7 @@ TEST(AbstractDbTest, BinaryBlockOfAnotherVersionOrTitleIsRefused) {
     CArchive ar(&file, CArchive::store);
     ar << CString(title) << major << minor << build << static_cast<int32_t>(1);
     std::vector<unsigned char> block = file.Detach();
-    ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+    qordata::ApplyBlockCipher(block.data(), block.size(), qordata::GetCipherKey());
     return block;
   };
   struct Case {

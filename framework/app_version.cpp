@@ -36,7 +36,7 @@ CArchive& operator<<(CArchive& ar, const CQorAppVersionInfo& v) { return v << ar
 CArchive& operator>>(CArchive& ar, CQorAppVersionInfo& v) { return v >> ar; }
 
 int GetFileVersion(int& major, int& minor, int& build, int& priv) {
-  ModuleProductVersion v = GetModuleProductVersion();
+  qordata::ModuleProductVersion v = qordata::GetModuleProductVersion();
   major = v.major;
   minor = v.minor;
   build = v.build;
@@ -48,11 +48,11 @@ int GetFileVersion(CQorAppVersionInfo& info) {
   return GetFileVersion(info.m_nMajor, info.m_nMinor, info.m_nBuild, info.m_nPrivate);
 }
 
-CString CQorModuleInfo::GetModulePath() { return GetApplicationFolder(); }
+CString CQorModuleInfo::GetModulePath() { return qordata::GetApplicationFolder(); }
 
 int CQorModuleInfo::GetModulePath(char* buffer) {
   if (buffer == nullptr) return 0;
-  CString folder = GetApplicationFolder();
+  CString folder = qordata::GetApplicationFolder();
   if (folder.IsEmpty()) return 0;
   std::strncpy(buffer, folder, 259);
   buffer[259] = '\0';

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qordata {
+
 namespace {
 constexpr int kExpandedLength = 72;
 constexpr int kWheelCount = 3;
@@ -104,3 +106,5 @@ void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key) 
     done += chunk;
   }
 }
+
+}  // namespace qordata

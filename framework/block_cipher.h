@@ -12,8 +12,12 @@
 
 #include "platform/cstring.h"
 
+namespace qordata {
+
 // The key in force (see above).
 CString GetCipherKey();
 
 // Applies the key stream of `key` to `length` bytes in place.
 void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key);
+
+}  // namespace qordata

@@ -37,7 +37,7 @@ std::vector<unsigned char> ReferenceStream(const std::string& key, size_t n) {
 TEST(BlockCipherTest, MatchesTheWheelByWheelDefinition) {
   for (size_t n : {size_t{1}, size_t{7}, size_t{13800}, size_t{30000}}) {
     std::vector<unsigned char> data(n, 0);
-    ApplyBlockCipher(data.data(), n, "xenrowak");
+    qordata::ApplyBlockCipher(data.data(), n, "xenrowak");
     EXPECT_EQ(ReferenceStream("xenrowak", n), data) << n;
   }
 }
@@ -46,31 +46,31 @@ TEST(BlockCipherTest, InvolutionPeriodAndRestart) {
   std::vector<unsigned char> original(5000);
   std::iota(original.begin(), original.end(), 0);
   std::vector<unsigned char> data = original;
-  ApplyBlockCipher(data.data(), data.size(), "xenrowak");
+  qordata::ApplyBlockCipher(data.data(), data.size(), "xenrowak");
   EXPECT_NE(original, data);
-  ApplyBlockCipher(data.data(), data.size(), "xenrowak");
+  qordata::ApplyBlockCipher(data.data(), data.size(), "xenrowak");
   EXPECT_EQ(original, data);
 
   std::vector<unsigned char> zeros(13801, 0);
-  ApplyBlockCipher(zeros.data(), zeros.size(), "xenrowak");
+  qordata::ApplyBlockCipher(zeros.data(), zeros.size(), "xenrowak");
   EXPECT_EQ(zeros[0], zeros[13800]);
 
   std::vector<unsigned char> whole(100, 0), halves(100, 0);
-  ApplyBlockCipher(whole.data(), 100, "xenrowak");
-  ApplyBlockCipher(halves.data(), 50, "xenrowak");
-  ApplyBlockCipher(halves.data() + 50, 50, "xenrowak");
+  qordata::ApplyBlockCipher(whole.data(), 100, "xenrowak");
+  qordata::ApplyBlockCipher(halves.data(), 50, "xenrowak");
+  qordata::ApplyBlockCipher(halves.data() + 50, 50, "xenrowak");
   EXPECT_NE(whole, halves);
 }
 
 TEST(BlockCipherTest, KeyIsASettingWithTheBuiltDefault) {
   {
     ScopedEnv unset("QORDATA_CIPHER_KEY", nullptr);
-    EXPECT_EQ("xenrowak", GetCipherKey());
+    EXPECT_EQ("xenrowak", qordata::GetCipherKey());
   }
   ScopedEnv other("QORDATA_CIPHER_KEY", "otherkey");
-  EXPECT_EQ("otherkey", GetCipherKey());
+  EXPECT_EQ("otherkey", qordata::GetCipherKey());
   std::vector<unsigned char> a(64, 0), b(64, 0);
-  ApplyBlockCipher(a.data(), a.size(), "xenrowak");
-  ApplyBlockCipher(b.data(), b.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(a.data(), a.size(), "xenrowak");
+  qordata::ApplyBlockCipher(b.data(), b.size(), qordata::GetCipherKey());
   EXPECT_NE(a, b);
 }

@@ -10,21 +10,21 @@
 CString PrintNumber(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  CString out = FormatInClassicLocale(format, args);
+  CString out = qordata::FormatInClassicLocale(format, args);
   va_end(args);
   return out;
 }
 
 double ReadNumber(const char* text, const char** end) {
   char* stop = nullptr;
-  const double value = StringToDoubleInClassicLocale(text, &stop);
+  const double value = qordata::StringToDoubleInClassicLocale(text, &stop);
   if (end != nullptr) *end = stop;
   return value;
 }
 
 int ReadWholeNumber(const char* text, double& value, NumberParser parse) {
   if (text == nullptr || *text == '\0') return 0;
-  if (parse == nullptr) parse = StringToDoubleInClassicLocale;
+  if (parse == nullptr) parse = qordata::StringToDoubleInClassicLocale;
   char* end = nullptr;
   errno = 0;
   const double converted = parse(text, &end);
@@ -49,7 +49,7 @@ CString TrimmedNumber(double value, int minDecimals) {
 }
 
 int ReadIntColumn(const CString& line, int start, int width) {
-  const long value = StringToLongInClassicLocale(line.Mid(start, width), nullptr);
+  const long value = qordata::StringToLongInClassicLocale(line.Mid(start, width), nullptr);
   return static_cast<int>(value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : value));
 }
 

@@ -76,7 +76,7 @@ TEST(ColumnCodecTest, FormatsFromFilesPrintWithAPoint) {
       {"%6.0f", 2500, "  2500"},
   };
   InEachLocale([&](const char*) {
-    for (const Case& c : cases) EXPECT_EQ(c.printed, PrintNumberWithFormat(c.format, c.value)) << c.format;
+    for (const Case& c : cases) EXPECT_EQ(c.printed, qordata::PrintNumberWithFormat(c.format, c.value)) << c.format;
   });
 }
 

@@ -48,7 +48,7 @@ int CQorDataFile::SetFileName(const char* name) {
 
 CString CQorDataFile::ResolvePath() const {
   if (m_szFileName.find('/') != std::string::npos) return CString(m_szFileName);
-  return GetApplicationFolder() + "/" + m_szFileName.c_str();
+  return qordata::GetApplicationFolder() + "/" + m_szFileName.c_str();
 }
 
 int CQorDataFile::Fail(int osError) {
@@ -98,7 +98,7 @@ int CQorDataFile::OpenBytesRead(const void* data, size_t size) {
 
 int CQorDataFile::OpenFileWrite() {
   CloseFile();
-  auto pending = std::make_unique<CAtomicFile>();
+  auto pending = std::make_unique<qordata::CAtomicFile>();
   CFileException error(0, nullptr);
   if (!pending->Open(ResolvePath(), &error)) return Fail(error.m_lOsError);
   m_pending = std::move(pending);
@@ -123,7 +123,7 @@ int CQorDataFile::CloseFile() {
   Release();
   if (m_pending) {
     // Going out of scope uncommitted removes the temporary file.
-    std::unique_ptr<CAtomicFile> pending = std::move(m_pending);
+    std::unique_ptr<qordata::CAtomicFile> pending = std::move(m_pending);
     if (m_writeError != 0) return Fail(m_writeError);
     CFileException error(0, nullptr);
     return pending->Commit(&error) ? 1 : Fail(error.m_lOsError);
@@ -210,13 +210,13 @@ uint32_t CQorDataFile::GetFileSize() {
 
 int CQorDataFile::DeleteFile() {
   CloseFile();
-  if (!RemoveFile(m_szFileName.c_str())) return SetSysError(0);
+  if (!qordata::RemoveFile(m_szFileName.c_str())) return SetSysError(0);
   return ClearLastError();
 }
 
 int CQorDataFile::GetCurDir(char* buffer) {
   if (buffer == nullptr) return 0;
-  CString folder = GetApplicationFolder();
+  CString folder = qordata::GetApplicationFolder();
   if (folder.IsEmpty()) return 0;
   std::strncpy(buffer, folder, kMaxName);
   buffer[kMaxName] = '\0';
@@ -227,7 +227,7 @@ int CQorDataFile::MakeTmpName(CString& out, const char* folder, const char* base
   CString extension(ext);
   if (extension.IsEmpty() || extension[0] != '.') extension = "." + extension;
   for (int n = 1; n <= 254; ++n) {
-    out = FormatString("%s%s%03d", folder ? folder : "", base ? base : "", n) + extension;
+    out = qordata::FormatString("%s%s%03d", folder ? folder : "", base ? base : "", n) + extension;
     if (!CQorFSExist::FileExists(out)) return 1;
   }
   return 0;

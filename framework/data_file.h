@@ -19,7 +19,9 @@
 #include "platform/export.h"
 #include "platform/file.h"
 
+namespace qordata {
 class CAtomicFile;
+}  // namespace qordata
 
 class QORDATA_API CQorDataFile : public ILastError {
  public:
@@ -85,7 +87,7 @@ class QORDATA_API CQorDataFile : public ILastError {
   int Fail(int osError);
   void Release();
   CFile m_file;                            // open for reading or appending
-  std::unique_ptr<CAtomicFile> m_pending;  // open for an all-or-nothing write
+  std::unique_ptr<qordata::CAtomicFile> m_pending;  // open for an all-or-nothing write
   int m_writeError = 0;                    // errno of a failed write; nothing is committed
   uint32_t m_savedPos = 0;
   std::string m_szFileName;

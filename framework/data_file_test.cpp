@@ -128,7 +128,7 @@ TEST(DataFileTest, TemporaryNames) {
   dir.Write("tmp001.bak", "");
   ASSERT_EQ(1, CQorDataFile::MakeTmpName(name, folder.c_str(), "tmp", ".bak"));
   EXPECT_EQ(folder + "tmp002.bak", name.str());
-  for (int n = 1; n <= 254; ++n) dir.Write(FormatString("x%03d.e", n).str(), "");
+  for (int n = 1; n <= 254; ++n) dir.Write(qordata::FormatString("x%03d.e", n).str(), "");
   EXPECT_EQ(0, CQorDataFile::MakeTmpName(name, folder.c_str(), "x", "e"));
   EXPECT_EQ(folder + "x254.e", name.str());
 }

@@ -127,14 +127,14 @@ const RelationRow kEditableVarsMivofet[] = {
 
 CString LongName(const NameRow* table, int value) {
   for (const NameRow* row = table; row->value >= 0; ++row) {
-    if (row->value == value) return ResourceString(row->longId);
+    if (row->value == value) return qordata::ResourceString(row->longId);
   }
   return CString();
 }
 
 CString ShortName(const NameRow* table, int value) {
   for (const NameRow* row = table; row->value >= 0; ++row) {
-    if (row->value == value && row->shortId != kNoShortName) return ResourceString(row->shortId);
+    if (row->value == value && row->shortId != kNoShortName) return qordata::ResourceString(row->shortId);
   }
   return CString();
 }
@@ -142,7 +142,7 @@ CString ShortName(const NameRow* table, int value) {
 int ValueOfLongName(const NameRow* table, const char* text) {
   if (text == nullptr) return kEnd;
   for (const NameRow* row = table; row->value >= 0; ++row) {
-    if (ResourceString(row->longId) == text) return row->value;
+    if (qordata::ResourceString(row->longId) == text) return row->value;
   }
   return kEnd;
 }

@@ -49,7 +49,7 @@ CString GetNumString(CString& s) {
 
 const char* GetFormattedDouble(double value, CString& out, int minDecimals) {
   out = TrimmedNumber(value, minDecimals);
-  const CString separator = LocaleDecimalPoint();
+  const CString separator = qordata::LocaleDecimalPoint();
   if (separator != ".") out.Replace(".", separator);
   return out;
 }
@@ -82,23 +82,23 @@ bool SplitConversion(const char* format, std::string& head, char& conversion) {
 
 }  // namespace
 
-CString PrintNumberWithFormat(const char* format, double value) {
+CString qordata::PrintNumberWithFormat(const char* format, double value) {
   std::string head;
   char conversion = 0;
   if (!SplitConversion(format, head, conversion)) return PrintNumber("%g", value);
   if (conversion == 's') return CString();
-  if (conversion == 'd' || conversion == 'i') return PrintNumber((head + "lld").c_str(), TruncateToInteger(value));
+  if (conversion == 'd' || conversion == 'i') return PrintNumber((head + "lld").c_str(), qordata::TruncateToInteger(value));
   return PrintNumber((head + conversion).c_str(), value);
 }
 
-int TruncateToInt(double value) {
+int qordata::TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
   if (value >= 2147483647.0) return std::numeric_limits<int>::max();
   if (value <= -2147483648.0) return std::numeric_limits<int>::min();
   return static_cast<int>(value);
 }
 
-long long TruncateToInteger(double value) {
+long long qordata::TruncateToInteger(double value) {
   if (std::isnan(value)) return 0;
   const double limit = 9.2e18;
   if (value >= limit) return std::numeric_limits<long long>::max();

@@ -31,6 +31,7 @@ QORDATA_API const char* GetFormattedDouble(double value, CString& out, int minDe
 // every locale).
 QORDATA_API double TrimDouble(const double& value, int decimals);
 
+namespace qordata {
 // The value truncated toward zero, clamped to the target's range; NaN gives 0.
 // Values read from files can be anything, and a plain cast of those is undefined.
 int TruncateToInt(double value);
@@ -43,3 +44,4 @@ long long TruncateToInteger(double value);
 // other format prints with "%g", so that no format can read past its argument.
 // The text is meant to be stored: it has a point whatever the locale in force.
 CString PrintNumberWithFormat(const char* format, double value);
+}  // namespace qordata

@@ -11,20 +11,20 @@ const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "C
 }  // namespace
 
 bool CQorFSExist::FileExists(const char* path) {
-  PathKind kind = GetPathKind(path);
-  return kind != PathKind::missing && kind != PathKind::directory;
+  qordata::PathKind kind = qordata::GetPathKind(path);
+  return kind != qordata::PathKind::missing && kind != qordata::PathKind::directory;
 }
 
-bool CQorFSExist::DirExists(const char* path) { return GetPathKind(path) == PathKind::directory; }
+bool CQorFSExist::DirExists(const char* path) { return qordata::GetPathKind(path) == qordata::PathKind::directory; }
 
-bool CQorFSExist::IsSystemFile(const char* path) { return GetPathKind(path) == PathKind::other; }
+bool CQorFSExist::IsSystemFile(const char* path) { return qordata::GetPathKind(path) == qordata::PathKind::other; }
 
-bool CQorFSExist::IsReadOnly(const char* path) { return GetPathKind(path) != PathKind::missing && !IsWritable(path); }
+bool CQorFSExist::IsReadOnly(const char* path) { return qordata::GetPathKind(path) != qordata::PathKind::missing && !qordata::IsWritable(path); }
 
 bool CQorFSExist::IsDeviceName(const char* name) {
   if (name == nullptr || *name == '\0') return false;
   for (const char* device : kDeviceNames) {
-    if (CompareNoCase(name, device) == 0) return true;
+    if (qordata::CompareNoCase(name, device) == 0) return true;
   }
   return false;
 }
@@ -32,7 +32,7 @@ bool CQorFSExist::IsDeviceName(const char* name) {
 bool CQorFSExist::IsValidName(const char* name) {
   if (name == nullptr || *name == '\0') return false;
   if (std::strpbrk(name, "<>:\"/\\|*?") != nullptr) return false;
-  return GetPathKind(name) != PathKind::other;
+  return qordata::GetPathKind(name) != qordata::PathKind::other;
 }
 
 bool CQorFSExist::CheckBackslash(const char* path) {
@@ -43,7 +43,7 @@ bool CQorFSExist::CheckBackslash(const char* path) {
 bool FilenameHasExtension(const char* name, const char* ext) {
   if (name == nullptr || ext == nullptr) return false;
   size_t n = std::strlen(name), e = std::strlen(ext);
-  return e <= n && CompareNoCase(name + (n - e), ext) == 0;
+  return e <= n && qordata::CompareNoCase(name + (n - e), ext) == 0;
 }
 
 bool IsUDF(const char* name) { return FilenameHasExtension(name, ".UDF"); }

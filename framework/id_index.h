@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qordata {
+
 template <typename Value>
 class CIdIndex {
  public:
@@ -86,3 +88,5 @@ class CIdIndex {
   size_t m_live = 0;
   size_t m_filled = 0;  // live and removed slots
 };
+
+}  // namespace qordata

@@ -43,7 +43,7 @@ int ILastError::SetLastError(int code, const char* text) {
 
 int ILastError::SetSysError(int code) {
   const int osError = errno;
-  return SetLastError(code != 0 ? code : 81, GetSystemErrorText(osError));
+  return SetLastError(code != 0 ? code : 81, qordata::GetSystemErrorText(osError));
 }
 
 int ILastError::SetLastError(int code, CException& e) { return SetLastError(code, ExceptionText(e)); }

@@ -8,7 +8,7 @@
 namespace {
 // The name of the locale in force, which setlocale takes back as it is (a mixed
 // locale reads "LC_CTYPE=...;LC_NUMERIC=...").
-CString LocaleInForce() { return SetProcessLocale(nullptr); }
+CString LocaleInForce() { return qordata::SetProcessLocale(nullptr); }
 }  // namespace
 
 CQorLocale::CQorLocale(int (*switchLocale)()) : m_strPrevious(LocaleInForce()) {
@@ -17,20 +17,20 @@ CQorLocale::CQorLocale(int (*switchLocale)()) : m_strPrevious(LocaleInForce()) {
 
 CQorLocale::~CQorLocale() { RestoreLocale(); }
 
-int CQorLocale::GetLocaleType(const char* name) { return CompareNoCase(name, "C") == 0 ? eLocaleC : eLocaleUser; }
+int CQorLocale::GetLocaleType(const char* name) { return qordata::CompareNoCase(name, "C") == 0 ? eLocaleC : eLocaleUser; }
 
-int CQorLocale::SetCLocale() { return GetLocaleType(SetProcessLocale("C")); }
+int CQorLocale::SetCLocale() { return GetLocaleType(qordata::SetProcessLocale("C")); }
 
 int CQorLocale::SetUserLocale() {
-  SetProcessLocale("C");
-  return GetLocaleType(SetProcessLocale(""));
+  qordata::SetProcessLocale("C");
+  return GetLocaleType(qordata::SetProcessLocale(""));
 }
 
-void CQorLocale::RestoreLocale() { SetProcessLocale(m_strPrevious); }
+void CQorLocale::RestoreLocale() { qordata::SetProcessLocale(m_strPrevious); }
 
 CString CQorLocale::DoubleToString(double value, int decimals) {
-  CString format = FormatString("%%.%df", decimals);
-  return FormatString(format, value);
+  CString format = qordata::FormatString("%%.%df", decimals);
+  return qordata::FormatString(format, value);
 }
 
 int CQorLocale::StringToDouble(const char* text, double& value) { return ReadWholeNumber(text, value, std::strtod); }

@@ -251,13 +251,13 @@ TEST(LocaleTableTest, Preferences) {
                     },
                     [](const std::string& path) {
                       Profile profile(path);
-                      InitPresets();
+                      qordata::InitPresets();
                       CUserPrefs prefs;
                       EXPECT_TRUE(prefs.LoadFromRegistry(&profile.app, "Prefs"));
                       return Number(prefs.m_dDefaultMargin) + Number(CPrefBiases::UserDefined.GetVoltage()) +
                              Number(CPrefBiases::UserDefined.GetCurrent());
                     }});
-  InitPresets();
+  qordata::InitPresets();
   // The custom cores' group, saved and loaded by a host on its own.
   ExpectLocaleFree({"custom cores",
                     [](const std::string& path) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace qordata {
+
 template <typename Key = int>
 class CNameIndex {
  public:
@@ -130,3 +132,5 @@ class CNameIndex {
   size_t m_filled = 0;     // live and removed slots
   size_t m_liveBytes = 0;  // pool bytes of live names
 };
+
+}  // namespace qordata

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace qordata {
+
 class CObjectSet {
  public:
   bool Contains(const void* object) const {
@@ -77,3 +79,5 @@ class CObjectSet {
   size_t m_live = 0;
   size_t m_filled = 0;  // live and removed slots
 };
+
+}  // namespace qordata

@@ -20,7 +20,7 @@ constexpr long kNoRegistryStatus = 0;
 constexpr unsigned int kDoubleTextBuffer = 128;
 
 [[noreturn]] void Throw(long status, const char* fallback = kValueFallback) {
-  const char* text = RegistryErrorText(status);
+  const char* text = qordata::RegistryErrorText(status);
   throw CQorException(text ? text : fallback);
 }
 
@@ -32,7 +32,7 @@ void Check(long status) {
 long ReadBytes(HKEY key, const char* name, std::uint32_t stored, std::string* bytes) {
   bytes->assign(stored, '\0');
   std::uint32_t size = stored;
-  long status = RegistryReadValue(key, name, nullptr, &(*bytes)[0], &size);
+  long status = qordata::RegistryReadValue(key, name, nullptr, &(*bytes)[0], &size);
   bytes->resize(size);
   return status;
 }
@@ -58,7 +58,7 @@ void CopyTerminated(const char* bytes, std::size_t length, bool terminated, char
 CQorRegistry::CQorRegistry() = default;
 
 CQorRegistry::CQorRegistry(HKEY root, const char* subKey) : m_hRootKey(root), m_pszSubKey(subKey) {
-  Check(RegistryCreateKey(root, subKey, &m_hKey));
+  Check(qordata::RegistryCreateKey(root, subKey, &m_hKey));
   m_pszSubKey = nullptr;
 }
 
@@ -72,13 +72,13 @@ CQorRegistry& CQorRegistry::operator=(const CQorRegistry& other) {
 }
 
 CQorRegistry::~CQorRegistry() {
-  if (m_hKey) RegistryCloseKey(m_hKey);
+  if (m_hKey) qordata::RegistryCloseKey(m_hKey);
 }
 
 int CQorRegistry::GetIntValue(const char* name) const {
   std::uint32_t number = 0;
   std::uint32_t size = sizeof number;
-  Check(RegistryReadValue(m_hKey, name, nullptr, &number, &size));
+  Check(qordata::RegistryReadValue(m_hKey, name, nullptr, &number, &size));
   if (size != sizeof number) Throw(kNoRegistryStatus);
   return static_cast<int>(number);
 }
@@ -93,13 +93,13 @@ int CQorRegistry::GetIntValue(const char* name, int def) const noexcept {
 
 void CQorRegistry::SetIntValue(const char* name, int value) {
   const std::uint32_t number = static_cast<std::uint32_t>(value);
-  Check(RegistrySetValue(m_hKey, name, kRegNumber, &number, sizeof number));
+  Check(qordata::RegistrySetValue(m_hKey, name, kRegNumber, &number, sizeof number));
 }
 
 unsigned int CQorRegistry::GetStrValue(const char* name, char* buffer, unsigned int size,
                                        const char* def) const {
   std::uint32_t stored = 0;
-  long status = RegistryQueryValue(m_hKey, name, nullptr, &stored);
+  long status = qordata::RegistryQueryValue(m_hKey, name, nullptr, &stored);
   if (status != 0) {
     if (def == nullptr) Throw(status);
     const std::size_t length = std::strlen(def);
@@ -116,12 +116,12 @@ unsigned int CQorRegistry::GetStrValue(const char* name, char* buffer, unsigned 
 void CQorRegistry::SetStrValue(const char* name, const char* text) {
   const std::size_t length = text ? std::strlen(text) : 0;
   if (length > kRegMaxValueSize) Throw(kRegErrTooLarge);
-  Check(RegistrySetValue(m_hKey, name, kRegText, text, static_cast<std::uint32_t>(length)));
+  Check(qordata::RegistrySetValue(m_hKey, name, kRegText, text, static_cast<std::uint32_t>(length)));
 }
 
 unsigned int CQorRegistry::GetMultiValue(const char* name, char* buffer, unsigned int size) const {
   std::uint32_t stored = 0;
-  Check(RegistryQueryValue(m_hKey, name, nullptr, &stored));
+  Check(qordata::RegistryQueryValue(m_hKey, name, nullptr, &stored));
   std::string bytes;
   Check(ReadBytes(m_hKey, name, stored, &bytes));
   CopyTerminated(bytes.data(), bytes.size(), EndsWithNul(bytes), buffer, size);
@@ -129,7 +129,7 @@ unsigned int CQorRegistry::GetMultiValue(const char* name, char* buffer, unsigne
 }
 
 void CQorRegistry::SetMultiValue(const char* name, const char* data, unsigned int size) {
-  Check(RegistrySetValue(m_hKey, name, kRegMultiText, data, size));
+  Check(qordata::RegistrySetValue(m_hKey, name, kRegMultiText, data, size));
 }
 
 double CQorRegistry::GetDoubleValue(const char* name) const {
@@ -148,8 +148,8 @@ double CQorRegistry::GetDoubleValue(const char* name, double def) const noexcept
 
 int CQorRegistry::OpenKey(const char* subKey, HKEY& previous, int create) {
   HKEY opened = nullptr;
-  const long status = create ? RegistryCreateKey(m_hKey, subKey, &opened)
-                             : RegistryOpenKey(m_hKey, subKey, &opened);
+  const long status = create ? qordata::RegistryCreateKey(m_hKey, subKey, &opened)
+                             : qordata::RegistryOpenKey(m_hKey, subKey, &opened);
   if (status != 0) Throw(status, kOpenKeyFallback);
   previous = m_hKey;
   m_hKey = opened;
@@ -158,6 +158,6 @@ int CQorRegistry::OpenKey(const char* subKey, HKEY& previous, int create) {
 
 void CQorRegistry::SetKey(HKEY key) noexcept {
   if (key == m_hKey) return;
-  if (m_hKey) RegistryCloseKey(m_hKey);
+  if (m_hKey) qordata::RegistryCloseKey(m_hKey);
   m_hKey = key;
 }

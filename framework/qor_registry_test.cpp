@@ -31,18 +31,18 @@ class QorRegistryTest : public ::testing::Test {
   // Stores raw bytes under the test key, past CQorRegistry's own setters.
   static void StoreRaw(const char* name, RegistryValueType type, const std::string& bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegistryCreateKey(HKEY_CURRENT_USER, kKeyPath, &key), 0);
-    EXPECT_EQ(RegistrySetValue(key, name, type, bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
-    RegistryCloseKey(key);
+    ASSERT_EQ(qordata::RegistryCreateKey(HKEY_CURRENT_USER, kKeyPath, &key), 0);
+    EXPECT_EQ(qordata::RegistrySetValue(key, name, type, bytes.data(), static_cast<std::uint32_t>(bytes.size())), 0);
+    qordata::RegistryCloseKey(key);
   }
 
   // The stored size of a value under the test key, as the registry reports it.
   static std::uint32_t StoredSize(const char* name) {
     HKEY key = nullptr;
     std::uint32_t size = 0xFFFFFFFF;
-    EXPECT_EQ(RegistryOpenKey(HKEY_CURRENT_USER, kKeyPath, &key), 0);
-    EXPECT_EQ(RegistryQueryValue(key, name, nullptr, &size), 0);
-    RegistryCloseKey(key);
+    EXPECT_EQ(qordata::RegistryOpenKey(HKEY_CURRENT_USER, kKeyPath, &key), 0);
+    EXPECT_EQ(qordata::RegistryQueryValue(key, name, nullptr, &size), 0);
+    qordata::RegistryCloseKey(key);
     return size;
   }
 

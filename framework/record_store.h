@@ -27,6 +27,8 @@
 #include "framework/name_index.h"
 #include "framework/object_set.h"
 
+namespace qordata {
+
 // The usual traits: records keyed by an int member, without names, copied by
 // their copy constructor.
 template <typename R, int R::*Id>
@@ -192,3 +194,5 @@ class CRecordStore {
   CNameIndex<Key> m_names;
   CObjectSet m_objects;
 };
+
+}  // namespace qordata

@@ -27,7 +27,7 @@ struct NamedTraits {
   static const char* NameOf(const Record& record) { return record.name.c_str(); }
   static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
 };
-using Store = CRecordStore<NamedTraits>;
+using Store = qordata::CRecordStore<NamedTraits>;
 
 std::unique_ptr<Item> MakeItem(int id, const char* name) { return std::make_unique<Item>(Item{id, name}); }
 
@@ -144,7 +144,7 @@ TEST(RecordStoreTest, WalksAndNewIDs) {
 // Many names added and removed again: the table grows, reuses removed slots and
 // compacts its pool without losing or inventing a name.
 TEST(NameIndexTest, SurvivesChurn) {
-  CNameIndex<int> index;
+  qordata::CNameIndex<int> index;
   std::vector<uint32_t> hashes(2000);
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 2000; ++i) hashes[i] = index.Add(("Name" + std::to_string(i)).c_str(), i);
@@ -168,7 +168,7 @@ TEST(NameIndexTest, SurvivesChurn) {
 }
 
 TEST(IdIndexTest, FindsAddsAndRemovesInAnyOrder) {
-  CIdIndex<int> index;
+  qordata::CIdIndex<int> index;
   for (int i = 0; i < 1000; ++i) index.Add(i * 7919 - 500000, i);
   for (int i = 0; i < 1000; i += 3) index.Remove(i * 7919 - 500000);
   for (int i = 0; i < 1000; ++i) {
@@ -188,7 +188,7 @@ TEST(IdIndexTest, FindsAddsAndRemovesInAnyOrder) {
 
 TEST(ObjectSetTest, TellsItsObjectsApart) {
   std::vector<Item> items(500);
-  CObjectSet set;
+  qordata::CObjectSet set;
   for (const Item& item : items) set.Add(&item);
   for (size_t i = 0; i < items.size(); i += 2) set.Remove(&items[i]);
   for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(i % 2 == 1, set.Contains(&items[i])) << i;

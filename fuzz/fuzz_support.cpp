@@ -135,7 +135,7 @@ void FuzzBinaryDatabase(const char* kindName, const uint8_t* data, size_t size) 
   const SDbKind& kind = *FindDbKind(kindName);
   std::unique_ptr<IQorAbstractDB> db = kind.create();
   std::vector<unsigned char> block(data, data + size);
-  if (db->IsEncrypted()) ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+  if (db->IsEncrypted()) qordata::ApplyBlockCipher(block.data(), block.size(), qordata::GetCipherKey());
   db->ReadBinaryBytes(block.data(), block.size());
   ExerciseDatabase(kind, *db);
 }

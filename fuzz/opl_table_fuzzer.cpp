@@ -13,7 +13,7 @@
 
 namespace {
 std::string Enciphered(std::string bytes, bool encipher) {
-  if (encipher) ApplyBlockCipher(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), GetCipherKey());
+  if (encipher) qordata::ApplyBlockCipher(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), qordata::GetCipherKey());
   return bytes;
 }
 }  // namespace

@@ -53,7 +53,7 @@ void Store(HKEY key, const Entry& entry) {
   } else if (entry.type == 'M') {
     type = kRegMultiText;
   }
-  RegistrySetValue(key, entry.name.c_str(), type, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  qordata::RegistrySetValue(key, entry.name.c_str(), type, bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 void ReadTyped(const std::vector<Entry>& entries) {
@@ -90,12 +90,12 @@ CWinApp& Application() {
 
 QORDATA_FUZZ_TARGET(user_prefs) {
   CWinApp& app = Application();
-  RegistryDeleteKey(HKEY_CURRENT_USER, kRoot);
+  qordata::RegistryDeleteKey(HKEY_CURRENT_USER, kRoot);
   const std::vector<Entry> entries = ParseEntries(std::string(reinterpret_cast<const char*>(data), size));
   HKEY key = nullptr;
-  FuzzCheck(RegistryCreateKey(HKEY_CURRENT_USER, kSectionPath, &key) == 0, "the section cannot be made");
+  FuzzCheck(qordata::RegistryCreateKey(HKEY_CURRENT_USER, kSectionPath, &key) == 0, "the section cannot be made");
   for (const Entry& entry : entries) Store(key, entry);
-  RegistryCloseKey(key);
+  qordata::RegistryCloseKey(key);
 
   ReadTyped(entries);
   CUserPrefs prefs;

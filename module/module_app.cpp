@@ -29,9 +29,9 @@ CQorDataExtApp*& TheApp() {
 // object with its (empty) databases.
 __attribute__((constructor)) void LoadModule() {
   CQorConst::InitComputed();
-  InitUomFactory();
-  InitVarFactory();
-  InitPresets();
+  qordata::InitUomFactory();
+  qordata::InitVarFactory();
+  qordata::InitPresets();
   QorDataExtAttach();
 }
 

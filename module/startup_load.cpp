@@ -27,7 +27,7 @@ constexpr int kValidationError = 77;
 const char kLimitFilesText[] = "Error during load Qor$.opl or Qor$.pil databases";
 
 void ShowNotFound(const CString& path) {
-  AfxMessageBox(FormatString("Database load failed. File not found: \nFile: %s\nPlease Create or Copy File Before "
+  qordata::AfxMessageBox(qordata::FormatString("Database load failed. File not found: \nFile: %s\nPlease Create or Copy File Before "
                              "Rerunning Zulmar Program.",
                              path.c_str()),
                 MB_ICONSTOP);
@@ -36,7 +36,7 @@ void ShowNotFound(const CString& path) {
 void ShowLoadError(const char* file, ILastError& db, unsigned icon) {
   int code = 0;
   CString cause = db.GetLastError(code);
-  AfxMessageBox(FormatString("Error during database load\nFile: %s\nCause: %s\nPlease Create or Copy File Before "
+  qordata::AfxMessageBox(qordata::FormatString("Error during database load\nFile: %s\nCause: %s\nPlease Create or Copy File Before "
                              "Rerunning Zulmar Program.",
                              file, cause.c_str()),
                 icon);
@@ -55,7 +55,7 @@ int ReadBinaryFile(IQorAbstractDB& db, const CString& path) {
 
 // The path of the file of the named kind in the folder.
 CString KindPath(const CString& folder, const char* kind) {
-  return folder + ResourceString(FindDbKind(kind)->fileNameString);
+  return folder + qordata::ResourceString(FindDbKind(kind)->fileNameString);
 }
 
 enum class Step { kLoaded, kWarned, kFailed };
@@ -90,7 +90,7 @@ int LoadTemplate() {
   if (design->GetRecCount() > 0) return 1;
   if (design->ReadPSSDT()) return 1;
   int code = 0;
-  AfxMessageBox(design->GetLastError(code), MB_ICONSTOP);
+  qordata::AfxMessageBox(design->GetLastError(code), MB_ICONSTOP);
   return 0;
 }
 
@@ -118,8 +118,8 @@ void LoadPictures(PictureDB* pictures) {
 
 CString GetDefaultDirDB() {
   CString name;
-  if (!LoadResourceString(kFolderName, name)) name = "QorData";
-  CString app = GetApplicationFolder();
+  if (!qordata::LoadResourceString(kFolderName, name)) name = "QorData";
+  CString app = qordata::GetApplicationFolder();
   return app.IsEmpty() ? name + "/" : app + "/" + name + "/";
 }
 

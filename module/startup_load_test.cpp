@@ -191,11 +191,11 @@ TEST_F(StartupLoadTest, DuplicateEfficiencyPointsWarnAndTheLoadGoesOn) {
   ASSERT_EQ(1, first.AddRecord(Point(1, 10).release(), 1));
   ASSERT_EQ(1, second.AddRecord(Point(2, 10).release(), 1));
   std::vector<unsigned char> a = Block(first), b = Block(second);
-  ApplyBlockCipher(a.data(), a.size(), GetCipherKey());
-  ApplyBlockCipher(b.data(), b.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(a.data(), a.size(), qordata::GetCipherKey());
+  qordata::ApplyBlockCipher(b.data(), b.size(), qordata::GetCipherKey());
   const size_t head = 1 + std::string("Efficiency File").size() + 16;
   a.insert(a.end(), b.begin() + static_cast<long>(head), b.end());
-  ApplyBlockCipher(a.data(), a.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(a.data(), a.size(), qordata::GetCipherKey());
   Put("QorDb$.elf", a);
   ASSERT_EQ(1, LoadAllDB(CString(folder)));
   ASSERT_EQ(1u, shown.size());

@@ -6,6 +6,8 @@
 
 #include "platform/filesystem.h"
 
+namespace qordata {
+
 CAtomicFile::~CAtomicFile() { Discard(); }
 
 void CAtomicFile::Discard() {
@@ -83,3 +85,5 @@ bool CAtomicFile::CommitDirect(CFileException* error) {
   m_direct = false;
   return true;
 }
+
+}  // namespace qordata

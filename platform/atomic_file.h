@@ -11,6 +11,8 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 
+namespace qordata {
+
 class CAtomicFile {
  public:
   CAtomicFile() = default;
@@ -33,3 +35,5 @@ class CAtomicFile {
   CString m_temporary;
   bool m_direct = false;  // writing straight into a target that is not a regular file
 };
+
+}  // namespace qordata

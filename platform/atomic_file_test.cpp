@@ -18,7 +18,7 @@ mode_t KindOf(const std::string& path) {
 }
 
 bool WriteAll(const std::string& target, const std::string& bytes, CFileException& error) {
-  CAtomicFile file;
+  qordata::CAtomicFile file;
   if (!file.Open(target.c_str(), &error)) return false;
   try {
     file.File().Write(bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -39,7 +39,7 @@ TEST(AtomicFileTest, ARegularFileIsReplacedWhole) {
   EXPECT_EQ("new", dir.Read("target"));
   EXPECT_EQ(S_IFLNK, KindOf(dir.File("link"))) << "a link to a regular file is written through";
 
-  CAtomicFile abandoned;
+  qordata::CAtomicFile abandoned;
   ASSERT_TRUE(abandoned.Open(dir.File("target").c_str(), &error));
   abandoned.File().Write("lost", 4);
   EXPECT_EQ("new", dir.Read("target")) << "nothing reaches the target before Commit";

@@ -28,7 +28,7 @@ void Put16(std::vector<unsigned char>& out, uint16_t v) {
 size_t RowStride(int width) { return (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3); }
 }  // namespace
 
-std::unique_ptr<QorBitmap> DecodeBmp8(const unsigned char* data, size_t size) {
+std::unique_ptr<QorBitmap> qordata::DecodeBmp8(const unsigned char* data, size_t size) {
   if (data == nullptr || size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M') return nullptr;
   const uint32_t pixelOffset = Le32(data + 10);
   const unsigned char* info = data + kFileHeader;
@@ -63,7 +63,7 @@ std::unique_ptr<QorBitmap> DecodeBmp8(const unsigned char* data, size_t size) {
   return bitmap;
 }
 
-std::vector<unsigned char> EncodeBmp8(const QorBitmap& bitmap) {
+std::vector<unsigned char> qordata::EncodeBmp8(const QorBitmap& bitmap) {
   const size_t stride = RowStride(bitmap.width);
   const uint32_t pixelOffset = static_cast<uint32_t>(kFileHeader + kInfoHeader + 256 * 4);
   const uint32_t imageSize = static_cast<uint32_t>(stride * static_cast<size_t>(bitmap.height));
@@ -94,13 +94,13 @@ std::vector<unsigned char> EncodeBmp8(const QorBitmap& bitmap) {
   return out;
 }
 
-std::unique_ptr<QorBitmap> LoadBitmapResource(unsigned id) {
-  const EmbeddedResource* resource = FindEmbeddedResource((std::to_string(id) + ".bmp").c_str());
+std::unique_ptr<QorBitmap> qordata::LoadBitmapResource(unsigned id) {
+  const qordata::EmbeddedResource* resource = qordata::FindEmbeddedResource((std::to_string(id) + ".bmp").c_str());
   if (resource == nullptr) {
     errno = ENOENT;
     return nullptr;
   }
-  std::unique_ptr<QorBitmap> bitmap = DecodeBmp8(resource->data, resource->size);
+  std::unique_ptr<QorBitmap> bitmap = qordata::DecodeBmp8(resource->data, resource->size);
   if (!bitmap) errno = EILSEQ;
   return bitmap;
 }

@@ -38,7 +38,7 @@ CString& CString::operator+=(const char* text) {
 
 int CString::Compare(const char* text) const { return std::strcmp(m_str.c_str(), text ? text : ""); }
 
-int CString::CompareNoCase(const char* text) const { return ::CompareNoCase(m_str.c_str(), text); }
+int CString::CompareNoCase(const char* text) const { return qordata::CompareNoCase(m_str.c_str(), text); }
 
 int CString::Find(char ch, int start) const {
   if (start < 0) start = 0;
@@ -160,7 +160,7 @@ CString operator+(const CString& a, const char* b) { return a.str() + (b ? b : "
 CString operator+(const char* a, const CString& b) { return (a ? a : "") + b.str(); }
 CString operator+(const CString& a, char b) { return a.str() + b; }
 
-CString FormatString(const char* format, ...) {
+CString qordata::FormatString(const char* format, ...) {
   CString out;
   va_list args;
   va_start(args, format);
@@ -169,7 +169,7 @@ CString FormatString(const char* format, ...) {
   return out;
 }
 
-int CompareNoCase(const char* a, const char* b) {
+int qordata::CompareNoCase(const char* a, const char* b) {
   const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
   const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
   for (;; ++x, ++y) {

@@ -91,8 +91,10 @@ inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
 inline bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
 
+namespace qordata {
 // printf into a new string.
 CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ASCII case-insensitive comparison of two C strings (null counts as empty).
 int CompareNoCase(const char* a, const char* b);
+}  // namespace qordata

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+namespace qordata {
+
 namespace {
 // A function-local table: the generated registrations run during static
 // initialisation of the library, in an order no one controls.
@@ -22,3 +24,5 @@ const EmbeddedResource* FindEmbeddedResource(const char* name) {
   auto it = Table().find(name);
   return it == Table().end() ? nullptr : &it->second;
 }
+
+}  // namespace qordata

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstddef>
 
+namespace qordata {
+
 struct EmbeddedResource {
   const unsigned char* data;  // the file's bytes, followed by one extra 0 byte
   std::size_t size;           // the file's size, without that extra byte
@@ -17,3 +19,5 @@ class EmbeddedResourceRegistration {
 
 // The embedded file with exactly this name ("PSSDT.udf", "260.bmp"), or null.
 const EmbeddedResource* FindEmbeddedResource(const char* name);
+
+}  // namespace qordata

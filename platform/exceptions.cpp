@@ -18,7 +18,7 @@ const char* ArchiveCauseText(CArchiveException::Cause cause) {
 
 CString WithFileName(const char* text, const char* fileName) {
   CString out(text);
-  if (fileName != nullptr && *fileName != '\0') out += FormatString(": %s", fileName);
+  if (fileName != nullptr && *fileName != '\0') out += qordata::FormatString(": %s", fileName);
   return out;
 }
 }  // namespace

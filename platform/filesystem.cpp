@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace qordata {
+
 PathKind GetPathKind(const char* path) {
   struct stat st;
   if (path == nullptr || *path == '\0' || ::stat(path, &st) != 0) return PathKind::missing;
@@ -58,3 +60,5 @@ CString CreateUniqueFile(const char* folder, const char* prefix, unsigned mode) 
   ::close(fd);
   return CString(std::move(pattern));
 }
+
+}  // namespace qordata

@@ -7,6 +7,8 @@
 
 #include "platform/cstring.h"
 
+namespace qordata {
+
 enum class PathKind { missing, regular, directory, other };
 
 // What `path` names once links are followed: `other` for a device, socket or
@@ -47,3 +49,5 @@ unsigned ModeFor(const char* target);
 // make it unique, with permissions `mode`, and returns its path. Nothing that
 // existed is ever reused. Empty on failure.
 CString CreateUniqueFile(const char* folder, const char* prefix, unsigned mode = 0600);
+
+}  // namespace qordata

@@ -22,19 +22,19 @@ TEST(FilesystemTest, PathKindsFollowLinks) {
   ASSERT_EQ(0, ::symlink(dir.File("gone").c_str(), dir.File("dangling").c_str()));
   struct Case {
     std::string path;
-    PathKind kind;
+    qordata::PathKind kind;
   };
   const Case cases[] = {
-      {dir.File("file"), PathKind::regular},     {dir.path(), PathKind::directory},
-      {"/dev/null", PathKind::other},            {dir.File("link"), PathKind::regular},
-      {dir.File("dangling"), PathKind::missing}, {dir.File("gone"), PathKind::missing},
-      {"", PathKind::missing},
+      {dir.File("file"), qordata::PathKind::regular},     {dir.path(), qordata::PathKind::directory},
+      {"/dev/null", qordata::PathKind::other},            {dir.File("link"), qordata::PathKind::regular},
+      {dir.File("dangling"), qordata::PathKind::missing}, {dir.File("gone"), qordata::PathKind::missing},
+      {"", qordata::PathKind::missing},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.kind, GetPathKind(c.path.c_str())) << c.path;
-  EXPECT_EQ(PathKind::missing, GetPathKind(nullptr));
-  EXPECT_TRUE(IsWritable(dir.File("file").c_str()));
-  EXPECT_FALSE(IsWritable(dir.File("gone").c_str()));
-  EXPECT_FALSE(IsWritable(nullptr));
+  for (const Case& c : cases) EXPECT_EQ(c.kind, qordata::GetPathKind(c.path.c_str())) << c.path;
+  EXPECT_EQ(qordata::PathKind::missing, qordata::GetPathKind(nullptr));
+  EXPECT_TRUE(qordata::IsWritable(dir.File("file").c_str()));
+  EXPECT_FALSE(qordata::IsWritable(dir.File("gone").c_str()));
+  EXPECT_FALSE(qordata::IsWritable(nullptr));
 }
 
 TEST(FilesystemTest, FolderOf) {
@@ -43,7 +43,7 @@ TEST(FilesystemTest, FolderOf) {
     const char* folder;
   };
   const Case cases[] = {{"name", "."}, {"/name", "/"}, {"/a/b/name", "/a/b"}, {"a/", "a"}, {"", "."}};
-  for (const Case& c : cases) EXPECT_EQ(c.folder, FolderOf(c.path)) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(c.folder, qordata::FolderOf(c.path)) << c.path;
 }
 
 TEST(FilesystemTest, LinksResolveToTheirTargetOnly) {
@@ -51,31 +51,31 @@ TEST(FilesystemTest, LinksResolveToTheirTargetOnly) {
   dir.Write("target", "x");
   ASSERT_EQ(0, ::symlink("target", dir.File("link").c_str()));
   ASSERT_EQ(0, ::symlink("gone", dir.File("dangling").c_str()));
-  const std::string canonical = CanonicalPath(dir.File("target").c_str()).str();
+  const std::string canonical = qordata::CanonicalPath(dir.File("target").c_str()).str();
   ASSERT_FALSE(canonical.empty());
-  EXPECT_EQ(canonical, FollowLink(dir.File("link").c_str()).str());
-  EXPECT_EQ(dir.File("dangling"), FollowLink(dir.File("dangling").c_str()).str());
+  EXPECT_EQ(canonical, qordata::FollowLink(dir.File("link").c_str()).str());
+  EXPECT_EQ(dir.File("dangling"), qordata::FollowLink(dir.File("dangling").c_str()).str());
   // A path that is no link stays as written, even when it is not canonical.
   const std::string roundabout = dir.path() + "/./target";
-  EXPECT_EQ(roundabout, FollowLink(roundabout.c_str()).str());
-  EXPECT_EQ(canonical, CanonicalPath(roundabout.c_str()).str());
-  EXPECT_EQ("", CanonicalPath(dir.File("gone").c_str()));
+  EXPECT_EQ(roundabout, qordata::FollowLink(roundabout.c_str()).str());
+  EXPECT_EQ(canonical, qordata::CanonicalPath(roundabout.c_str()).str());
+  EXPECT_EQ("", qordata::CanonicalPath(dir.File("gone").c_str()));
 }
 
 TEST(FilesystemTest, ModeForTakesTheTargetsElseTheUmasks) {
   TempDir dir;
   dir.Write("kept", "x");
   ASSERT_EQ(0, ::chmod(dir.File("kept").c_str(), 0640));
-  EXPECT_EQ(0640u, ModeFor(dir.File("kept").c_str()));
+  EXPECT_EQ(0640u, qordata::ModeFor(dir.File("kept").c_str()));
   mode_t old = ::umask(027);
-  EXPECT_EQ(0640u, ModeFor(dir.File("new").c_str()));
+  EXPECT_EQ(0640u, qordata::ModeFor(dir.File("new").c_str()));
   ::umask(old);
 }
 
 TEST(FilesystemTest, UniqueFilesAreNewAndEmpty) {
   TempDir dir;
-  CString first = CreateUniqueFile(dir.path().c_str(), "pre$");
-  CString second = CreateUniqueFile(dir.path().c_str(), "pre$", 0640);
+  CString first = qordata::CreateUniqueFile(dir.path().c_str(), "pre$");
+  CString second = qordata::CreateUniqueFile(dir.path().c_str(), "pre$", 0640);
   ASSERT_FALSE(first.IsEmpty());
   ASSERT_FALSE(second.IsEmpty());
   EXPECT_NE(first, second);
@@ -85,21 +85,21 @@ TEST(FilesystemTest, UniqueFilesAreNewAndEmpty) {
   EXPECT_EQ(0600u, ModeOf(first.str()));
   EXPECT_EQ(0640u, ModeOf(second.str()));
   errno = 0;
-  EXPECT_EQ("", CreateUniqueFile(dir.File("gone").c_str(), "pre"));
+  EXPECT_EQ("", qordata::CreateUniqueFile(dir.File("gone").c_str(), "pre"));
   EXPECT_EQ(ENOENT, errno);
 }
 
 TEST(FilesystemTest, FoldersAndNames) {
   TempDir dir;
   const std::string folder = dir.File("sub");
-  EXPECT_TRUE(CreateFolder(folder.c_str()));
-  EXPECT_FALSE(CreateFolder(folder.c_str()));
+  EXPECT_TRUE(qordata::CreateFolder(folder.c_str()));
+  EXPECT_FALSE(qordata::CreateFolder(folder.c_str()));
   EXPECT_EQ(EEXIST, errno);
   dir.Write("a", "content");
   dir.Write("b", "old");
-  EXPECT_TRUE(RenameFile(dir.File("a").c_str(), dir.File("b").c_str()));
+  EXPECT_TRUE(qordata::RenameFile(dir.File("a").c_str(), dir.File("b").c_str()));
   EXPECT_EQ("content", dir.Read("b"));
-  EXPECT_TRUE(RemoveFile(dir.File("b").c_str()));
-  EXPECT_FALSE(RemoveFile(dir.File("b").c_str()));
+  EXPECT_TRUE(qordata::RemoveFile(dir.File("b").c_str()));
+  EXPECT_FALSE(qordata::RemoveFile(dir.File("b").c_str()));
   EXPECT_EQ(ENOENT, errno);
 }

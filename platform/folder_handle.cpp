@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace qordata {
+
 CFolderHandle::~CFolderHandle() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -42,3 +44,5 @@ bool CFolderHandle::RemoveRegularFile(const char* name) const {
   struct stat st;
   return ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && ::unlinkat(m_fd, name, 0) == 0;
 }
+
+}  // namespace qordata

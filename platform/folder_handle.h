@@ -7,6 +7,8 @@
 
 #include "platform/cstring.h"
 
+namespace qordata {
+
 class CFolderHandle {
  public:
   CFolderHandle() = default;
@@ -32,3 +34,5 @@ class CFolderHandle {
  private:
   int m_fd = -1;
 };
+
+}  // namespace qordata

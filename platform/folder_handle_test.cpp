@@ -21,7 +21,7 @@ TEST(FolderHandleTest, OpensOnlyARealFolder) {
   TempDir dir;
   dir.Write("file", "");
   ASSERT_EQ(0, ::symlink(dir.path().c_str(), dir.File("link").c_str()));
-  CFolderHandle folder;
+  qordata::CFolderHandle folder;
   EXPECT_FALSE(folder.Open(dir.File("link").c_str()));
   EXPECT_FALSE(folder.Open(dir.File("file").c_str()));
   EXPECT_FALSE(folder.Open(dir.File("gone").c_str()));
@@ -35,7 +35,7 @@ TEST(FolderHandleTest, ListsMatchingNamesEveryTime) {
   TempDir dir;
   for (const char* name : {"Snap1.udf", "Snap2.x", "Snap", ".Snap.x", "other.udf"}) dir.Write(name, "");
   ASSERT_EQ(0, ::mkdir(dir.File("Snap.dir").c_str(), 0700));
-  CFolderHandle folder;
+  qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.path().c_str()));
   const std::vector<std::string> expected = {"Snap.dir", "Snap1.udf", "Snap2.x"};
   EXPECT_EQ(expected, Sorted(folder.List("Snap*.*")));
@@ -51,7 +51,7 @@ TEST(FolderHandleTest, RemovesRegularFilesOnly) {
   ASSERT_EQ(0, ::symlink(outside.File("precious").c_str(), dir.File("link").c_str()));
   ASSERT_EQ(0, ::mkdir(dir.File("sub").c_str(), 0700));
   dir.Write("sub/inner", "");
-  CFolderHandle folder;
+  qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.path().c_str()));
   EXPECT_TRUE(folder.RemoveRegularFile("file"));
   EXPECT_FALSE(folder.RemoveRegularFile("file"));
@@ -69,7 +69,7 @@ TEST(FolderHandleTest, StaysWithTheFolderItOpened) {
   TempDir dir;
   ASSERT_EQ(0, ::mkdir(dir.File("a").c_str(), 0700));
   dir.Write("a/file", "");
-  CFolderHandle folder;
+  qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.File("a").c_str()));
   // The path now names another folder holding a file of the same name.
   ASSERT_EQ(0, ::rename(dir.File("a").c_str(), dir.File("moved").c_str()));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace qordata {
+
 namespace {
 // The classic locale as an object of its own, made once and never freed: the
 // conversions below use it for the calling thread only.
@@ -45,3 +47,5 @@ CString FormatInClassicLocale(const char* format, va_list args) {
 double StringToDoubleInClassicLocale(const char* text, char** end) { return strtod_l(text, end, ClassicLocale()); }
 
 long StringToLongInClassicLocale(const char* text, char** end) { return strtol_l(text, end, 10, ClassicLocale()); }
+
+}  // namespace qordata

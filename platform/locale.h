@@ -5,6 +5,8 @@
 
 #include "platform/cstring.h"
 
+namespace qordata {
+
 // Puts the locale `name` in force for every category: "C" the classic one, ""
 // the user's default as the environment gives it (LC_ALL, LANG, ...). Returns the
 // name of the locale in force afterwards, which is the previous one when `name`
@@ -21,3 +23,5 @@ CString LocaleDecimalPoint();
 CString FormatInClassicLocale(const char* format, va_list args);
 double StringToDoubleInClassicLocale(const char* text, char** end);
 long StringToLongInClassicLocale(const char* text, char** end);
+
+}  // namespace qordata

@@ -29,7 +29,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   return previous;
 }
 
-int MessageBox(const char* text, const char* caption, unsigned type) {
+int qordata::MessageBox(const char* text, const char* caption, unsigned type) {
   MessageBoxHandler handler;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
@@ -38,13 +38,13 @@ int MessageBox(const char* text, const char* caption, unsigned type) {
   return handler ? handler(caption ? caption : "", text ? text : "", type) : WriteToStandardError(caption, text, type);
 }
 
-int AfxMessageBox(const char* text, unsigned type) {
+int qordata::AfxMessageBox(const char* text, unsigned type) {
   std::string caption;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     caption = State().title;
   }
-  return MessageBox(text, caption.c_str(), type);
+  return qordata::MessageBox(text, caption.c_str(), type);
 }
 
 void SetApplicationTitle(const char* title) {

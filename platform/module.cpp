@@ -5,6 +5,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+namespace qordata {
+
 CString GetExecutablePath() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -37,3 +39,5 @@ CString GetSystemErrorText(int osError) {
   const char* text = strerror_r(osError, buffer, sizeof buffer);
   return CString(text != nullptr ? text : "");
 }
+
+}  // namespace qordata

@@ -4,6 +4,8 @@
 
 #include "platform/cstring.h"
 
+namespace qordata {
+
 // The full path of the running executable ("/usr/bin/host"); empty when unknown.
 CString GetExecutablePath();
 
@@ -20,3 +22,5 @@ ModuleProductVersion GetModuleProductVersion();
 
 // The system's text for an errno value; empty when the system has none.
 CString GetSystemErrorText(int osError);
+
+}  // namespace qordata

@@ -421,21 +421,21 @@ long ReadRowHeader(Statement& query, RegistryValueType* type, std::uint32_t* siz
 
 }  // namespace
 
-long RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
+long qordata::RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
   return OpenOrCreate(parent, path, result, true);
 }
 
-long RegistryOpenKey(HKEY parent, const char* path, HKEY* result) {
+long qordata::RegistryOpenKey(HKEY parent, const char* path, HKEY* result) {
   return OpenOrCreate(parent, path, result, false);
 }
 
-long RegistryCloseKey(HKEY key) {
+long qordata::RegistryCloseKey(HKEY key) {
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
   return store.CloseHandle(key);
 }
 
-long RegistryQueryValue(HKEY key, const char* name, RegistryValueType* type,
+long qordata::RegistryQueryValue(HKEY key, const char* name, RegistryValueType* type,
                         std::uint32_t* size) {
   if (long rc = CheckValueName(name)) return rc;
   Store& store = TheStore();
@@ -450,7 +450,7 @@ long RegistryQueryValue(HKEY key, const char* name, RegistryValueType* type,
   return 0;
 }
 
-long RegistryReadValue(HKEY key, const char* name, RegistryValueType* type, void* buffer,
+long qordata::RegistryReadValue(HKEY key, const char* name, RegistryValueType* type, void* buffer,
                        std::uint32_t* size) {
   if (!size || (!buffer && *size != 0)) return EINVAL;
   if (long rc = CheckValueName(name)) return rc;
@@ -469,7 +469,7 @@ long RegistryReadValue(HKEY key, const char* name, RegistryValueType* type, void
   return 0;
 }
 
-long RegistrySetValue(HKEY key, const char* name, RegistryValueType type, const void* data,
+long qordata::RegistrySetValue(HKEY key, const char* name, RegistryValueType type, const void* data,
                       std::uint32_t size) {
   bool knownType = type == kRegText || type == kRegNumber || type == kRegMultiText;
   if (!knownType || (type == kRegNumber && size != 4) || (!data && size != 0)) return EINVAL;
@@ -493,7 +493,7 @@ long RegistrySetValue(HKEY key, const char* name, RegistryValueType type, const 
   return sqlite3_changes(store.db()) ? 0 : ENOENT;
 }
 
-long RegistryDeleteValue(HKEY key, const char* name) {
+long qordata::RegistryDeleteValue(HKEY key, const char* name) {
   if (long rc = CheckValueName(name)) return rc;
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
@@ -506,7 +506,7 @@ long RegistryDeleteValue(HKEY key, const char* name) {
   return sqlite3_changes(store.db()) ? 0 : ENOENT;
 }
 
-long RegistryDeleteKey(HKEY parent, const char* path) {
+long qordata::RegistryDeleteKey(HKEY parent, const char* path) {
   std::vector<std::string> names;
   if (long rc = SplitKeyPath(path, &names)) return rc;
   if (names.empty()) return EINVAL;
@@ -532,7 +532,7 @@ long RegistryDeleteKey(HKEY parent, const char* path) {
   return transaction.Commit();
 }
 
-const char* RegistryErrorText(long code) {
+const char* qordata::RegistryErrorText(long code) {
   switch (code) {
     case 0:
       return nullptr;

@@ -60,6 +60,7 @@ constexpr long kRegErrStoreChanged = 10007;  // the handle belongs to a store no
 constexpr long kRegErrTooLarge = 10008;      // a value larger than kRegMaxValueSize
 constexpr long kRegErrNoLocation = 10009;    // neither QORDATA_REGISTRY nor HOME is set
 
+namespace qordata {
 // Opens the key at `path` below `parent`, creating each missing key on the way, and
 // stores a new handle in *result. A null or empty path opens `parent` itself again.
 // The new handle must be closed with RegistryCloseKey.
@@ -103,3 +104,4 @@ long RegistryDeleteKey(HKEY parent, const char* path);
 // English text. Null for 0 and for numbers that are neither; the caller then uses a
 // text of its own. The text is static.
 const char* RegistryErrorText(long code);
+}  // namespace qordata

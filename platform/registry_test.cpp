@@ -71,12 +71,12 @@ bool BecomeOrdinaryUser() {
 std::string ReadText(HKEY key, const char* name) {
   char buffer[256];
   std::uint32_t size = sizeof buffer;
-  if (RegistryReadValue(key, name, nullptr, buffer, &size) != 0) return "<unreadable>";
+  if (qordata::RegistryReadValue(key, name, nullptr, buffer, &size) != 0) return "<unreadable>";
   return std::string(buffer, size);
 }
 
 long SetText(HKEY key, const char* name, const std::string& text) {
-  return RegistrySetValue(key, name, kRegText, text.data(), static_cast<std::uint32_t>(text.size()));
+  return qordata::RegistrySetValue(key, name, kRegText, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
 unsigned ModeOf(const fs::path& path) {
@@ -93,7 +93,7 @@ class RegistryTest : public ::testing::Test {
     m_env.emplace("QORDATA_REGISTRY", StorePath().c_str());
   }
   ~RegistryTest() override {
-    for (HKEY key : m_keys) RegistryCloseKey(key);
+    for (HKEY key : m_keys) qordata::RegistryCloseKey(key);
     m_env.reset();
     std::error_code ignored;
     fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -105,14 +105,14 @@ class RegistryTest : public ::testing::Test {
   // Creates (or opens) a key; closed when the test ends.
   HKEY Create(HKEY parent, const char* path) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegistryCreateKey(parent, path, &key), 0) << path;
+    EXPECT_EQ(qordata::RegistryCreateKey(parent, path, &key), 0) << path;
     m_keys.push_back(key);
     return key;
   }
 
   // The status of opening an existing key; the key is closed when the test ends.
   long Open(HKEY parent, const char* path, HKEY* key) {
-    long rc = RegistryOpenKey(parent, path, key);
+    long rc = qordata::RegistryOpenKey(parent, path, key);
     if (rc == 0) m_keys.push_back(*key);
     return rc;
   }
@@ -203,7 +203,7 @@ TEST_F(RegistryTest, TypedValuesRoundTrip) {
   };
   HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Types");
   for (const Case& c : cases) {
-    ASSERT_EQ(RegistrySetValue(key, c.name, c.type, c.bytes.data(),
+    ASSERT_EQ(qordata::RegistrySetValue(key, c.name, c.type, c.bytes.data(),
                                static_cast<std::uint32_t>(c.bytes.size())),
               0)
         << c.name;
@@ -211,13 +211,13 @@ TEST_F(RegistryTest, TypedValuesRoundTrip) {
   for (const Case& c : cases) {
     RegistryValueType type = kRegUnknown;
     std::uint32_t size = 12345;
-    ASSERT_EQ(RegistryQueryValue(key, c.name, &type, &size), 0) << c.name;
+    ASSERT_EQ(qordata::RegistryQueryValue(key, c.name, &type, &size), 0) << c.name;
     EXPECT_EQ(type, c.type) << c.name;
     EXPECT_EQ(size, c.bytes.size()) << c.name;
     std::vector<char> buffer(c.bytes.size() + 8, '#');
     std::uint32_t capacity = static_cast<std::uint32_t>(buffer.size());
     type = kRegUnknown;
-    ASSERT_EQ(RegistryReadValue(key, c.name, &type, buffer.data(), &capacity), 0) << c.name;
+    ASSERT_EQ(qordata::RegistryReadValue(key, c.name, &type, buffer.data(), &capacity), 0) << c.name;
     EXPECT_EQ(type, c.type) << c.name;
     EXPECT_EQ(std::string(buffer.data(), capacity), c.bytes) << c.name;
   }
@@ -227,7 +227,7 @@ TEST_F(RegistryTest, TypedValuesRoundTrip) {
   // A new value of another type replaces the old one.
   ASSERT_EQ(SetText(key, "Number", "now text"), 0);
   RegistryValueType type = kRegUnknown;
-  ASSERT_EQ(RegistryQueryValue(key, "Number", &type, nullptr), 0);
+  ASSERT_EQ(qordata::RegistryQueryValue(key, "Number", &type, nullptr), 0);
   EXPECT_EQ(type, kRegText);
 }
 
@@ -236,7 +236,7 @@ TEST_F(RegistryTest, ShortBufferGivesStoredSizeAndKeepsBuffer) {
   ASSERT_EQ(SetText(key, "Long", "123456789"), 0);
   char buffer[4] = {'x', 'x', 'x', 'x'};
   std::uint32_t size = sizeof buffer;
-  EXPECT_EQ(RegistryReadValue(key, "Long", nullptr, buffer, &size), ERANGE);
+  EXPECT_EQ(qordata::RegistryReadValue(key, "Long", nullptr, buffer, &size), ERANGE);
   EXPECT_EQ(size, 9u);
   EXPECT_EQ(std::string(buffer, 4), "xxxx");
 }
@@ -244,28 +244,28 @@ TEST_F(RegistryTest, ShortBufferGivesStoredSizeAndKeepsBuffer) {
 TEST_F(RegistryTest, BadArgumentsAreRefused) {
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Args");
   const char four[4] = {1, 2, 3, 4};
-  EXPECT_EQ(RegistrySetValue(key, "N", kRegNumber, four, 3), EINVAL);
-  EXPECT_EQ(RegistrySetValue(key, "N", kRegUnknown, four, 4), EINVAL);
-  EXPECT_EQ(RegistrySetValue(key, "N", static_cast<RegistryValueType>(99), four, 4), EINVAL);
-  EXPECT_EQ(RegistrySetValue(key, "N", kRegText, nullptr, 4), EINVAL);
-  EXPECT_EQ(RegistrySetValue(key, "N", kRegText, nullptr, 0), 0);
-  EXPECT_EQ(RegistryCreateKey(key, "X", nullptr), EINVAL);
-  EXPECT_EQ(RegistryReadValue(key, "N", nullptr, nullptr, nullptr), EINVAL);
+  EXPECT_EQ(qordata::RegistrySetValue(key, "N", kRegNumber, four, 3), EINVAL);
+  EXPECT_EQ(qordata::RegistrySetValue(key, "N", kRegUnknown, four, 4), EINVAL);
+  EXPECT_EQ(qordata::RegistrySetValue(key, "N", static_cast<RegistryValueType>(99), four, 4), EINVAL);
+  EXPECT_EQ(qordata::RegistrySetValue(key, "N", kRegText, nullptr, 4), EINVAL);
+  EXPECT_EQ(qordata::RegistrySetValue(key, "N", kRegText, nullptr, 0), 0);
+  EXPECT_EQ(qordata::RegistryCreateKey(key, "X", nullptr), EINVAL);
+  EXPECT_EQ(qordata::RegistryReadValue(key, "N", nullptr, nullptr, nullptr), EINVAL);
 
   std::string longest(kRegMaxKeyName, 'k');
   std::string tooLong(kRegMaxKeyName + 1, 'k');
   Create(key, longest.c_str());
   HKEY unused = nullptr;
-  EXPECT_EQ(RegistryCreateKey(key, ("a\\" + tooLong).c_str(), &unused), ENAMETOOLONG);
+  EXPECT_EQ(qordata::RegistryCreateKey(key, ("a\\" + tooLong).c_str(), &unused), ENAMETOOLONG);
   std::string longName(kRegMaxValueName + 1, 'v');
   EXPECT_EQ(SetText(key, longName.c_str(), "x"), ENAMETOOLONG);
-  EXPECT_EQ(RegistryQueryValue(key, longName.c_str(), nullptr, nullptr), ENAMETOOLONG);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, longName.c_str(), nullptr, nullptr), ENAMETOOLONG);
 
   std::string biggest(kRegMaxValueSize, 'b');
   EXPECT_EQ(SetText(key, "Big", biggest), 0);
   EXPECT_EQ(SetText(key, "Big", biggest + "b"), kRegErrTooLarge);
   std::uint32_t size = 0;
-  ASSERT_EQ(RegistryQueryValue(key, "Big", nullptr, &size), 0);
+  ASSERT_EQ(qordata::RegistryQueryValue(key, "Big", nullptr, &size), 0);
   EXPECT_EQ(size, kRegMaxValueSize);
 }
 
@@ -276,13 +276,13 @@ TEST_F(RegistryTest, RootsAreSeparateTrees) {
   EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Shared", &missing), ENOENT);
 
   HKEY user = Create(HKEY_CURRENT_USER, "Software\\Shared");
-  EXPECT_EQ(RegistryQueryValue(user, "Owner", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(user, "Owner", nullptr, nullptr), ENOENT);
   ASSERT_EQ(SetText(user, "Owner", "user"), 0);
   EXPECT_EQ(ReadText(machine, "Owner"), "machine");
   EXPECT_EQ(ReadText(user, "Owner"), "user");
 
   ASSERT_EQ(SetText(HKEY_CURRENT_USER, "AtRoot", "r"), 0);
-  EXPECT_EQ(RegistryQueryValue(HKEY_LOCAL_MACHINE, "AtRoot", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(HKEY_LOCAL_MACHINE, "AtRoot", nullptr, nullptr), ENOENT);
 }
 
 TEST_F(RegistryTest, MissingKeysAndValues) {
@@ -290,16 +290,16 @@ TEST_F(RegistryTest, MissingKeysAndValues) {
   HKEY unused = nullptr;
   EXPECT_EQ(Open(HKEY_CURRENT_USER, "Software\\Missing\\Deeper", &unused), ENOENT);
   EXPECT_EQ(Open(HKEY_CURRENT_USER, "Nowhere\\Missing", &unused), ENOENT);
-  EXPECT_EQ(RegistryQueryValue(key, "Absent", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "Absent", nullptr, nullptr), ENOENT);
   char buffer[8];
   std::uint32_t size = sizeof buffer;
-  EXPECT_EQ(RegistryReadValue(key, "Absent", nullptr, buffer, &size), ENOENT);
-  EXPECT_EQ(RegistryDeleteValue(key, "Absent"), ENOENT);
-  EXPECT_EQ(RegistryDeleteKey(HKEY_CURRENT_USER, "Software\\Missing\\Deeper"), ENOENT);
+  EXPECT_EQ(qordata::RegistryReadValue(key, "Absent", nullptr, buffer, &size), ENOENT);
+  EXPECT_EQ(qordata::RegistryDeleteValue(key, "Absent"), ENOENT);
+  EXPECT_EQ(qordata::RegistryDeleteKey(HKEY_CURRENT_USER, "Software\\Missing\\Deeper"), ENOENT);
 
   ASSERT_EQ(SetText(key, "Present", "1"), 0);
-  EXPECT_EQ(RegistryDeleteValue(key, "PRESENT"), 0);
-  EXPECT_EQ(RegistryQueryValue(key, "Present", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryDeleteValue(key, "PRESENT"), 0);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "Present", nullptr, nullptr), ENOENT);
 }
 
 TEST_F(RegistryTest, DeleteKeyRemovesTheSubtree) {
@@ -308,9 +308,9 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheSubtree) {
   ASSERT_EQ(SetText(leaf, "V", "leaf"), 0);
   ASSERT_EQ(SetText(parent, "V", "parent"), 0);
 
-  EXPECT_EQ(RegistryDeleteKey(parent, ""), EINVAL);
-  EXPECT_EQ(RegistryDeleteKey(HKEY_CURRENT_USER, nullptr), EINVAL);
-  ASSERT_EQ(RegistryDeleteKey(parent, "branch"), 0);
+  EXPECT_EQ(qordata::RegistryDeleteKey(parent, ""), EINVAL);
+  EXPECT_EQ(qordata::RegistryDeleteKey(HKEY_CURRENT_USER, nullptr), EINVAL);
+  ASSERT_EQ(qordata::RegistryDeleteKey(parent, "branch"), 0);
 
   HKEY unused = nullptr;
   EXPECT_EQ(Open(parent, "Branch", &unused), ENOENT);
@@ -318,32 +318,32 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheSubtree) {
   // The handle on the deleted key stays open but reaches nothing, even after a
   // key of the same name is made again.
   HKEY remade = Create(parent, "Branch\\Leaf");
-  EXPECT_EQ(RegistryQueryValue(leaf, "V", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(leaf, "V", nullptr, nullptr), ENOENT);
   EXPECT_EQ(SetText(leaf, "V", "lost"), ENOENT);
-  EXPECT_EQ(RegistryQueryValue(remade, "V", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(remade, "V", nullptr, nullptr), ENOENT);
   HKEY beneath = nullptr;
-  EXPECT_EQ(RegistryCreateKey(leaf, "Child", &beneath), ENOENT);
+  EXPECT_EQ(qordata::RegistryCreateKey(leaf, "Child", &beneath), ENOENT);
 }
 
 TEST_F(RegistryTest, InvalidHandlesGiveEbadf) {
   HKEY closed = nullptr;
-  ASSERT_EQ(RegistryCreateKey(HKEY_CURRENT_USER, "Software\\Handles", &closed), 0);
-  ASSERT_EQ(RegistryCloseKey(closed), 0);
+  ASSERT_EQ(qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software\\Handles", &closed), 0);
+  ASSERT_EQ(qordata::RegistryCloseKey(closed), 0);
   HKEY invalid[] = {nullptr, closed, reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0xBADBAD))};
   for (HKEY key : invalid) {
     HKEY unused = nullptr;
     std::uint32_t size = 0;
-    EXPECT_EQ(RegistryCloseKey(key), EBADF);
-    EXPECT_EQ(RegistryCreateKey(key, "X", &unused), EBADF);
-    EXPECT_EQ(RegistryOpenKey(key, "X", &unused), EBADF);
-    EXPECT_EQ(RegistryQueryValue(key, "V", nullptr, &size), EBADF);
-    EXPECT_EQ(RegistryReadValue(key, "V", nullptr, nullptr, &size), EBADF);
+    EXPECT_EQ(qordata::RegistryCloseKey(key), EBADF);
+    EXPECT_EQ(qordata::RegistryCreateKey(key, "X", &unused), EBADF);
+    EXPECT_EQ(qordata::RegistryOpenKey(key, "X", &unused), EBADF);
+    EXPECT_EQ(qordata::RegistryQueryValue(key, "V", nullptr, &size), EBADF);
+    EXPECT_EQ(qordata::RegistryReadValue(key, "V", nullptr, nullptr, &size), EBADF);
     EXPECT_EQ(SetText(key, "V", "x"), EBADF);
-    EXPECT_EQ(RegistryDeleteValue(key, "V"), EBADF);
-    EXPECT_EQ(RegistryDeleteKey(key, "X"), EBADF);
+    EXPECT_EQ(qordata::RegistryDeleteValue(key, "V"), EBADF);
+    EXPECT_EQ(qordata::RegistryDeleteKey(key, "X"), EBADF);
   }
   // The roots are always open.
-  EXPECT_EQ(RegistryCloseKey(HKEY_CURRENT_USER), 0);
+  EXPECT_EQ(qordata::RegistryCloseKey(HKEY_CURRENT_USER), 0);
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "StillOpen", "yes"), 0);
 }
 
@@ -354,12 +354,12 @@ TEST_F(RegistryTest, StoreFollowsTheEnvironment) {
   {
     ScopedEnv second("QORDATA_REGISTRY", secondPath.c_str());
     HKEY unused = nullptr;
-    EXPECT_EQ(RegistryOpenKey(HKEY_CURRENT_USER, "Software\\Follow", &unused), ENOENT);
+    EXPECT_EQ(qordata::RegistryOpenKey(HKEY_CURRENT_USER, "Software\\Follow", &unused), ENOENT);
     EXPECT_EQ(SetText(first, "Store", "wrong"), kRegErrStoreChanged);
     EXPECT_EQ(SetText(HKEY_CURRENT_USER, "Store", "second"), 0);
   }
   EXPECT_EQ(ReadText(first, "Store"), "first");
-  EXPECT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "Store", nullptr, nullptr), ENOENT);
+  EXPECT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "Store", nullptr, nullptr), ENOENT);
   EXPECT_TRUE(fs::exists(secondPath));
 }
 
@@ -409,9 +409,9 @@ TEST_F(RegistryTest, FileThatIsNotADatabaseIsReportedAndLeftAlone) {
   for (const std::string& text : texts) {
     { std::ofstream(StorePath(), std::ios::binary) << text; }
     HKEY unused = nullptr;
-    EXPECT_EQ(RegistryCreateKey(HKEY_CURRENT_USER, "Software", &unused), kRegErrNotDatabase);
-    EXPECT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "V", nullptr, nullptr), kRegErrNotDatabase);
-    EXPECT_STREQ(RegistryErrorText(kRegErrNotDatabase), "The registry store is not a database");
+    EXPECT_EQ(qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software", &unused), kRegErrNotDatabase);
+    EXPECT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "V", nullptr, nullptr), kRegErrNotDatabase);
+    EXPECT_STREQ(qordata::RegistryErrorText(kRegErrNotDatabase), "The registry store is not a database");
     EXPECT_EQ(fs::file_size(StorePath()), text.size());
   }
   // Once the file is gone, the store is made anew.
@@ -436,18 +436,18 @@ TEST_F(RegistryTest, DoctoredStoreValuesAreReadSafely) {
       "INSERT INTO reg_values VALUES (2, 'Huge', 1, zeroblob(3145728));");
   RegistryValueType type = kRegText;
   std::uint32_t size = 0;
-  ASSERT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "AsText", &type, &size), 0);
+  ASSERT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "AsText", &type, &size), 0);
   EXPECT_EQ(size, 3u);
   EXPECT_EQ(ReadText(HKEY_CURRENT_USER, "AsText"), "abc");
-  ASSERT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "OddType", &type, &size), 0);
+  ASSERT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "OddType", &type, &size), 0);
   EXPECT_EQ(type, kRegUnknown);
-  EXPECT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "Large", &type, &size), kRegErrTooLarge);
-  EXPECT_EQ(RegistryQueryValue(HKEY_CURRENT_USER, "Huge", &type, &size), kRegErrTooLarge);
+  EXPECT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "Large", &type, &size), kRegErrTooLarge);
+  EXPECT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "Huge", &type, &size), kRegErrTooLarge);
   // Keys that are each other's parent: deleting them ends and takes both.
   Create(key, "Inner");
   RawSql("UPDATE reg_keys SET parent = (SELECT id FROM reg_keys WHERE name = 'Inner')"
          " WHERE name = 'Doctored'");
-  EXPECT_EQ(RegistryDeleteKey(key, "Inner"), 0);
+  EXPECT_EQ(qordata::RegistryDeleteKey(key, "Inner"), 0);
   EXPECT_EQ(SetText(key, "Seed", "y"), ENOENT);
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "AfterLoop", "ok"), 0);
   EXPECT_EQ(RawNames("reg_keys"), std::vector<std::string>({"CurrentUser", "LocalMachine", "Software"}));
@@ -462,14 +462,14 @@ TEST_F(RegistryTest, ReadOnlyStoreCanBeReadButNotWritten) {
   int status = RunInChild([] {
     if (!BecomeOrdinaryUser()) return 10;
     HKEY child = nullptr;
-    if (RegistryOpenKey(HKEY_CURRENT_USER, "Software\\ReadOnly", &child) != 0) return 11;
+    if (qordata::RegistryOpenKey(HKEY_CURRENT_USER, "Software\\ReadOnly", &child) != 0) return 11;
     if (ReadText(child, "Kept") != "kept") return 12;
     long rc = SetText(child, "New", "refused");
     if (rc != kRegErrReadOnly) {
       std::fprintf(stderr, "write gave %ld\n", rc);
       return 13;
     }
-    return RegistryErrorText(rc) ? 0 : 14;
+    return qordata::RegistryErrorText(rc) ? 0 : 14;
   });
   EXPECT_EQ(status, 0);
 }
@@ -505,7 +505,7 @@ TEST_F(RegistryTest, ReadOnlyFolderGivesErrors) {
         std::fprintf(stderr, "write gave %ld\n", rc);
         return 11;
       }
-      return RegistryErrorText(rc) ? 0 : 12;
+      return qordata::RegistryErrorText(rc) ? 0 : 12;
     });
     EXPECT_EQ(status, 0) << c.store;
   }
@@ -529,8 +529,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceBothSucceed) {
       for (int i = 0; i < kWrites; ++i) {
         HKEY key = nullptr;
         std::string name = "W" + std::to_string(writer) + "_" + std::to_string(i);
-        if (RegistryCreateKey(HKEY_CURRENT_USER, "Software\\Race\\Shared", &key) != 0 ||
-            SetText(key, name.c_str(), name) != 0 || RegistryCloseKey(key) != 0) {
+        if (qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software\\Race\\Shared", &key) != 0 ||
+            SetText(key, name.c_str(), name) != 0 || qordata::RegistryCloseKey(key) != 0) {
           ++failures;
         }
       }
@@ -563,9 +563,9 @@ TEST_F(RegistryTest, ThreadsShareTheStore) {
       for (int i = 0; i < kWrites; ++i) {
         HKEY key = nullptr;
         std::string path = "Software\\Threads\\T" + std::to_string(t);
-        if (RegistryCreateKey(HKEY_CURRENT_USER, path.c_str(), &key) != 0) continue;
+        if (qordata::RegistryCreateKey(HKEY_CURRENT_USER, path.c_str(), &key) != 0) continue;
         SetText(key, std::to_string(i).c_str(), path);
-        RegistryCloseKey(key);
+        qordata::RegistryCloseKey(key);
       }
     });
   }
@@ -586,7 +586,7 @@ TEST(RegistryErrorTextTest, TextsForEveryStatus) {
                       ERANGE,             EBUSY};
   std::vector<std::string> seen;
   for (long code : own) {
-    const char* text = RegistryErrorText(code);
+    const char* text = qordata::RegistryErrorText(code);
     ASSERT_NE(text, nullptr) << code;
     EXPECT_NE(std::string(text).find("registry"), std::string::npos) << text;
     seen.emplace_back(text);
@@ -594,9 +594,9 @@ TEST(RegistryErrorTextTest, TextsForEveryStatus) {
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
 
-  EXPECT_STREQ(RegistryErrorText(EACCES), "Permission denied");
-  EXPECT_STREQ(RegistryErrorText(ENOSPC), "No space left on device");
-  for (long none : {0L, -5L, 4000L, 99999L}) EXPECT_EQ(RegistryErrorText(none), nullptr) << none;
+  EXPECT_STREQ(qordata::RegistryErrorText(EACCES), "Permission denied");
+  EXPECT_STREQ(qordata::RegistryErrorText(ENOSPC), "No space left on device");
+  for (long none : {0L, -5L, 4000L, 99999L}) EXPECT_EQ(qordata::RegistryErrorText(none), nullptr) << none;
 }
 
 }  // namespace

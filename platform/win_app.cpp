@@ -18,7 +18,7 @@ class ScopedKey {
  public:
   ScopedKey() = default;
   ~ScopedKey() {
-    if (m_key) RegistryCloseKey(m_key);
+    if (m_key) qordata::RegistryCloseKey(m_key);
   }
   ScopedKey(const ScopedKey&) = delete;
   ScopedKey& operator=(const ScopedKey&) = delete;
@@ -47,11 +47,11 @@ bool ReadProfileValue(const CWinApp& app, const char* section, const char* entry
   std::string path;
   if (!entry || !ProfileKeyPath(app, section, &path)) return false;
   ScopedKey key;
-  if (RegistryOpenKey(HKEY_CURRENT_USER, path.c_str(), key.out()) != 0) return false;
+  if (qordata::RegistryOpenKey(HKEY_CURRENT_USER, path.c_str(), key.out()) != 0) return false;
   std::uint32_t size = 0;
-  if (RegistryQueryValue(key.get(), entry, nullptr, &size) != 0) return false;
+  if (qordata::RegistryQueryValue(key.get(), entry, nullptr, &size) != 0) return false;
   bytes->assign(size, '\0');
-  return RegistryReadValue(key.get(), entry, type, &(*bytes)[0], &size) == 0;
+  return qordata::RegistryReadValue(key.get(), entry, type, &(*bytes)[0], &size) == 0;
 }
 
 bool WriteProfileValue(const CWinApp& app, const char* section, const char* entry,
@@ -59,8 +59,8 @@ bool WriteProfileValue(const CWinApp& app, const char* section, const char* entr
   std::string path;
   if (!entry || !ProfileKeyPath(app, section, &path)) return false;
   ScopedKey key;
-  if (RegistryCreateKey(HKEY_CURRENT_USER, path.c_str(), key.out()) != 0) return false;
-  return RegistrySetValue(key.get(), entry, type, data, size) == 0;
+  if (qordata::RegistryCreateKey(HKEY_CURRENT_USER, path.c_str(), key.out()) != 0) return false;
+  return qordata::RegistrySetValue(key.get(), entry, type, data, size) == 0;
 }
 
 // Text as written by hand is often terminated; only what precedes a NUL counts.

@@ -40,11 +40,11 @@ class WinAppTest : public ::testing::Test {
   // Stores a value of any type straight into the section "Prefs".
   void Store(const char* entry, RegistryValueType type, const std::string& bytes) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegistryCreateKey(HKEY_CURRENT_USER, "Software\\QorTest\\Zulmar\\Prefs", &key), 0);
-    EXPECT_EQ(RegistrySetValue(key, entry, type, bytes.data(),
+    ASSERT_EQ(qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software\\QorTest\\Zulmar\\Prefs", &key), 0);
+    EXPECT_EQ(qordata::RegistrySetValue(key, entry, type, bytes.data(),
                                static_cast<std::uint32_t>(bytes.size())),
               0);
-    RegistryCloseKey(key);
+    qordata::RegistryCloseKey(key);
   }
 
   fs::path m_dir;
@@ -67,16 +67,16 @@ TEST_F(WinAppTest, ValuesRoundTripUnderTheProfileKey) {
 
   // The values sit where the registry readers of the module look for them.
   HKEY key = nullptr;
-  ASSERT_EQ(RegistryOpenKey(HKEY_CURRENT_USER, "Software/QorTest/Zulmar/Prefs", &key), 0);
+  ASSERT_EQ(qordata::RegistryOpenKey(HKEY_CURRENT_USER, "Software/QorTest/Zulmar/Prefs", &key), 0);
   RegistryValueType type = kRegUnknown;
   std::uint32_t size = 0;
-  EXPECT_EQ(RegistryQueryValue(key, "CoreRegion", &type, &size), 0);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "CoreRegion", &type, &size), 0);
   EXPECT_EQ(type, kRegNumber);
   EXPECT_EQ(size, 4u);
-  EXPECT_EQ(RegistryQueryValue(key, "DefaultMargin", &type, &size), 0);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "DefaultMargin", &type, &size), 0);
   EXPECT_EQ(type, kRegText);
   EXPECT_EQ(size, 8u);
-  RegistryCloseKey(key);
+  qordata::RegistryCloseKey(key);
 }
 
 TEST_F(WinAppTest, MissingValuesGiveDefaults) {
@@ -86,7 +86,7 @@ TEST_F(WinAppTest, MissingValuesGiveDefaults) {
   EXPECT_EQ(m_app.GetProfileString("Prefs", "FL"), "");
   // Reading made no keys.
   HKEY key = nullptr;
-  EXPECT_EQ(RegistryOpenKey(HKEY_CURRENT_USER, "Software\\QorTest", &key), ENOENT);
+  EXPECT_EQ(qordata::RegistryOpenKey(HKEY_CURRENT_USER, "Software\\QorTest", &key), ENOENT);
 }
 
 TEST_F(WinAppTest, ValuesOfOtherTypes) {

@@ -7,7 +7,7 @@
 namespace {
 const char kCountName[] = "CustomTransCount";
 
-CString EntryName(int number) { return FormatString("CustomTrans_%d", number); }
+CString EntryName(int number) { return qordata::FormatString("CustomTrans_%d", number); }
 }  // namespace
 
 CPrefTrans::CPrefTrans(const CPrefTrans& other) : CPrefBase(other) {

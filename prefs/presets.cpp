@@ -1,3 +1,3 @@
 #include "prefs/presets.h"
 
-void InitPresets() { CPrefBiases::UserDefined = CBias(eBiasUserDefined); }
+void qordata::InitPresets() { CPrefBiases::UserDefined = CBias(eBiasUserDefined); }

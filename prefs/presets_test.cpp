@@ -138,7 +138,7 @@ TEST(BiasPresetsTest, LookupTypeMatchesTheFixedRowsExactly) {
   CPrefBiases::UserDefined.SetCurrent(1);
   EXPECT_EQ(CBias::LookupType(1, 1), eBiasUserDefined);
   EXPECT_EQ(CBias::LookupType(15, 0.006), eBiasSecondaryZener);
-  InitPresets();
+  qordata::InitPresets();
   EXPECT_EQ(CPrefBiases::UserDefined.GetVoltage(), 15.0);
   EXPECT_EQ(CPrefBiases::UserDefined.GetCurrent(), 0.006);
 }

@@ -100,14 +100,14 @@ TEST(UserPrefsHostileTest, EveryRowLoadsItsSettings) {
   app.SetRegistryKey("QorHostile");
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.what);
-    RegistryDeleteKey(HKEY_CURRENT_USER, "Software\\QorHostile");
+    qordata::RegistryDeleteKey(HKEY_CURRENT_USER, "Software\\QorHostile");
     HKEY key = nullptr;
-    ASSERT_EQ(0, RegistryCreateKey(HKEY_CURRENT_USER, kSectionPath, &key));
+    ASSERT_EQ(0, qordata::RegistryCreateKey(HKEY_CURRENT_USER, kSectionPath, &key));
     for (const Value& v : row.values) {
-      ASSERT_EQ(0, RegistrySetValue(key, v.name.c_str(), v.type, v.bytes.data(), static_cast<uint32_t>(v.bytes.size())))
+      ASSERT_EQ(0, qordata::RegistrySetValue(key, v.name.c_str(), v.type, v.bytes.data(), static_cast<uint32_t>(v.bytes.size())))
           << v.name;
     }
-    RegistryCloseKey(key);
+    qordata::RegistryCloseKey(key);
     CUserPrefs prefs;
     EXPECT_TRUE(prefs.LoadFromRegistry(&app, kSection));
     EXPECT_EQ(row.expected.showSettings, prefs.m_bShowSettings);
@@ -115,7 +115,7 @@ TEST(UserPrefsHostileTest, EveryRowLoadsItsSettings) {
     EXPECT_EQ(row.expected.margin, prefs.GetDefaultMargin());
     EXPECT_EQ(row.expected.customCores, prefs.m_CustomTrans.GetCustomTrfDB().GetRecCount());
   }
-  InitPresets();
+  qordata::InitPresets();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class UserPrefsTest : public ::testing::Test {
   UserPrefsTest() : m_env("QORDATA_REGISTRY", m_dir.File("registry.sqlite3").c_str()), m_app("Zulmar") {
     m_app.SetRegistryKey("QorTest");
   }
-  ~UserPrefsTest() override { InitPresets(); }
+  ~UserPrefsTest() override { qordata::InitPresets(); }
 
   void StoreText(const char* entry, const std::string& text) {
     ASSERT_NE(m_app.WriteProfileString(kSection, entry, text.c_str()), 0) << entry;
@@ -413,7 +413,7 @@ TEST_F(UserPrefsTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(StoredText("DefaultMargin"), "0.123457");
   EXPECT_EQ(m_app.GetProfileInt(kSection, "CustomTransCount", -1), 3u);
 
-  InitPresets();
+  qordata::InitPresets();
   CUserPrefs loaded;
   EXPECT_TRUE(loaded.LoadFromRegistry(&m_app, kSection));
   ExpectSamePrefs(loaded, saved);

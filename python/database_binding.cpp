@@ -217,7 +217,7 @@ class Database {
       const FieldValue value = m_state->kind.Get(record, index);
       const auto* text = std::get_if<std::string>(&value);
       const auto* wantedText = std::get_if<std::string>(&wanted);
-      const bool same = text && wantedText ? CompareNoCase(text->c_str(), wantedText->c_str()) == 0
+      const bool same = text && wantedText ? qordata::CompareNoCase(text->c_str(), wantedText->c_str()) == 0
                                            : SameValue(value, wanted);
       if (same) found = py::cast(Record(m_state, m_state->kind.Copy(record)));
     });
@@ -282,7 +282,7 @@ class Database {
   // read in, and text for a database made in memory.
   std::string DefaultForm(const std::string& file) const {
     const std::string json = ".json";
-    if (file.size() >= json.size() && CompareNoCase(file.substr(file.size() - json.size()).c_str(), ".json") == 0) {
+    if (file.size() >= json.size() && qordata::CompareNoCase(file.substr(file.size() - json.size()).c_str(), ".json") == 0) {
       return "json";
     }
     return m_state->source.form.empty() || m_state->source.form == "json" ? "text" : m_state->source.form;

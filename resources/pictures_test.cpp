@@ -43,7 +43,7 @@ class PictureResourceTest : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(PictureResourceTest, IsAnUncompressed256ColourBitmapOfItsSize) {
   const PictureCase& c = GetParam();
   const std::string name = std::to_string(c.id) + ".bmp";
-  const EmbeddedResource* res = FindEmbeddedResource(name.c_str());
+  const qordata::EmbeddedResource* res = qordata::FindEmbeddedResource(name.c_str());
   ASSERT_NE(res, nullptr) << name;
   ASSERT_GE(res->size, kPixelOffset);
   const unsigned char* d = res->data;

@@ -42,7 +42,7 @@ double Number(const std::string& text) {
 class PssdtTemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const EmbeddedResource* res = FindEmbeddedResource("PSSDT.udf");
+    const qordata::EmbeddedResource* res = qordata::FindEmbeddedResource("PSSDT.udf");
     ASSERT_NE(res, nullptr);
     bytes_.assign(reinterpret_cast<const char*>(res->data), res->size);
     // Every line ends in CR LF; whatever follows the last one is kept as a final piece.

@@ -3,6 +3,8 @@
 
 #include "platform/string_table.h"
 
+namespace qordata {
+
 namespace {
 const std::map<unsigned, const char*>& Table() {
   static const std::map<unsigned, const char*> table = {
@@ -88,3 +90,5 @@ CString ResourceString(unsigned id) {
   LoadResourceString(id, text);
   return text;
 }
+
+}  // namespace qordata

@@ -40,7 +40,7 @@ CQorVar* MakeList(const CUserRecDB& db, const CQorVarDef* def) {
     if (!db.IsOutputEnabled(output)) continue;
     const double value = db.GetValue(first + output);
     if constexpr (std::is_same<T, int>::value) {
-      list->GetArray().Add(TruncateToInt(value));
+      list->GetArray().Add(qordata::TruncateToInt(value));
     } else {
       list->GetArray().Add(value);
     }
@@ -127,7 +127,7 @@ CQorVar* CQorVar::CreateVarFromUDF(const CUserRecDB* db, const CUDFRecord* recor
   switch (def->m_eType) {
     case eVarInt: {
       auto var = std::make_unique<CQorVarBase<int, int, 0>>(def);
-      var->SetValue(TruncateToInt(record->GetValue()));
+      var->SetValue(qordata::TruncateToInt(record->GetValue()));
       return var.release();
     }
     case eVarNumber: {
@@ -145,10 +145,10 @@ CQorVar* CQorVar::CreateVarFromUDF(const CUserRecDB* db, const CUDFRecord* recor
   }
 }
 
-CString CQorVar::FormatValue(int value, bool si) const { return FormatString("%d", Convert(value, si)); }
+CString CQorVar::FormatValue(int value, bool si) const { return qordata::FormatString("%d", Convert(value, si)); }
 
 CString CQorVar::FormatValue(double value, bool si) const {
-  const CString format = FormatString("%%.%df", GetPlaces() > 0 ? GetPlaces() : 0);
+  const CString format = qordata::FormatString("%%.%df", GetPlaces() > 0 ? GetPlaces() : 0);
   CString text;
   text.Format(format, Convert(value, si));
   return text;
@@ -161,7 +161,7 @@ double CQorVar::ToDouble(double value, bool si) const { return TrimDouble(Conver
 double CQorVar::ToDouble(const CString&, bool) const { return 0.0; }
 
 int CQorVar::ToInt(int value, bool si) const { return Convert(value, si); }
-int CQorVar::ToInt(double value, bool si) const { return TruncateToInt(Convert(value, si)); }
+int CQorVar::ToInt(double value, bool si) const { return qordata::TruncateToInt(Convert(value, si)); }
 int CQorVar::ToInt(const CString&, bool) const { return 0; }
 
 int CQorVar::ToSIUnits(int value) const { return m_pUom ? m_pUom->ConvertToSI(value) : value; }
@@ -171,7 +171,7 @@ bool CQorVar::EqualValues(int a, int b) const { return a == b; }
 bool CQorVar::EqualValues(double a, double b) const { return std::fabs(a - b) < CQorConst::DOUBLE_PRECISION; }
 bool CQorVar::EqualValues(const CString& a, const CString& b) const { return a == b; }
 
-void CQorVar::CopyTo(double source, int& target) const { target = TruncateToInt(source); }
+void CQorVar::CopyTo(double source, int& target) const { target = qordata::TruncateToInt(source); }
 void CQorVar::CopyTo(double source, double& target) const { target = source; }
 // A text variable's value is stored (in a design or an archive), so it keeps its
 // point whatever the locale in force, unlike the text FormatValue shows.

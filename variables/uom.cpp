@@ -69,7 +69,7 @@ double CQorUom::ConvertToSI(const double& x) const {
 
 int CQorUom::ConvertToSI(const int& x) const {
   if (GetPairID() == nullptr) return x;
-  return TruncateToInt(ConvertToSI(static_cast<double>(x)));
+  return qordata::TruncateToInt(ConvertToSI(static_cast<double>(x)));
 }
 
 void CQorUom::Serialize(CXmlArchive&) {}
@@ -120,4 +120,4 @@ CQorUomFactory& GetUomFactory() {
   return factory;
 }
 
-void InitUomFactory() { GetUomFactory(); }
+void qordata::InitUomFactory() { GetUomFactory(); }

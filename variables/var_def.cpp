@@ -93,4 +93,4 @@ CQorVarFactory& GetVarFactory() {
   return factory;
 }
 
-void InitVarFactory() { GetVarFactory(); }
+void qordata::InitVarFactory() { GetVarFactory(); }

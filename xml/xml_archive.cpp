@@ -105,7 +105,7 @@ void CXmlArchive::FindElement(const char* name) {
   const std::string wanted = OrEmpty(name);
   const XmlNode* child = element->FindChildElement(wanted);
   if (child == nullptr) {
-    Raise(FormatString("XML Element <%s>.<%s> not found", element->Name().c_str(), wanted.c_str()));
+    Raise(qordata::FormatString("XML Element <%s>.<%s> not found", element->Name().c_str(), wanted.c_str()));
   }
   m_pCurrentChild = child;
 }
@@ -121,7 +121,7 @@ void CXmlArchive::EnterElement() {
 void CXmlArchive::LeaveElement() {
   const XmlNode* element = LoadedElement();
   if (element->Parent() == nullptr) {
-    Raise(FormatString("CXmlArchive: cannot leave the root element <%s>", element->Name().c_str()));
+    Raise(qordata::FormatString("CXmlArchive: cannot leave the root element <%s>", element->Name().c_str()));
   }
   m_pCurrentChild = element;
   m_pCurrentElement = element->Parent();

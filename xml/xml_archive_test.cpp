@@ -374,7 +374,7 @@ TEST(XmlArchiveTest, SaveReportsADocumentThatDidNotReachTheStream) {
 TEST(XmlArchiveTest, NumbersIgnoreTheCallersLocale) {
   ScopedLocale german("de_DE.UTF-8");
   if (!german.Ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
-  ASSERT_EQ(FormatString("%.1f", 1.5), "1,5");  // the locale really writes a comma
+  ASSERT_EQ(qordata::FormatString("%.1f", 1.5), "1,5");  // the locale really writes a comma
   const std::string before = std::setlocale(LC_ALL, nullptr);
 
   EXPECT_EQ(WrittenValue([](CXmlArchive& a) { a.AddValue("V", 1234.5, "%.2d"); }), "1234.50");

@@ -49,6 +49,6 @@ inline std::vector<unsigned char> PlainBlock(const char* title, int major, int m
 inline std::vector<unsigned char> EncipheredBlock(const char* title, int major, int minor, int build,
                                                   const std::vector<unsigned char>& records) {
   std::vector<unsigned char> block = PlainBlock(title, major, minor, build, records);
-  ApplyBlockCipher(block.data(), block.size(), GetCipherKey());
+  qordata::ApplyBlockCipher(block.data(), block.size(), qordata::GetCipherKey());
   return block;
 }

@@ -25,7 +25,7 @@ inline CUserRecDB& LoadedTemplate() {
 
 // The template file's lines without quotes and line ends (the header first).
 inline std::vector<std::string> TemplateLines() {
-  const EmbeddedResource* resource = FindEmbeddedResource("PSSDT.udf");
+  const qordata::EmbeddedResource* resource = qordata::FindEmbeddedResource("PSSDT.udf");
   std::vector<std::string> lines;
   if (resource == nullptr) return lines;
   std::string text(reinterpret_cast<const char*>(resource->data), resource->size);

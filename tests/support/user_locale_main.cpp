@@ -7,7 +7,7 @@
 #include "platform/locale.h"
 
 int main(int argc, char** argv) {
-  SetProcessLocale("");
+  qordata::SetProcessLocale("");
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
