@@ -1,9 +1,8 @@
 #include "cli/design_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <sstream>
+#include <cstring>
 
 #include "cli/cli_error.h"
 #include "cli/db_kind.h"
@@ -16,6 +15,7 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "platform/file.h"
 
 namespace {
 const char kUserDataHeader[] = "User Data File";
@@ -40,26 +40,12 @@ std::string DesignError(CUserRecDB& design) {
 
 // A block that counts no variables is a design without any (the SI flag alone);
 // one whose count promises variables of which none can be read is no design.
-void ReadBinaryDesign(CUserRecDB& design, const InputFile& input) {
-  CFile file;
-  CFileException error(0, input.Path().c_str());
-  if (!file.Open(input.Path().c_str(), CFile::modeRead, &error)) {
-    throw InputError(input.Name(), "cannot be read: " + SystemText(error));
-  }
-  int32_t count = 0;
-  try {
-    {
-      CArchive head(&file, CArchive::load);
-      head >> count;
-    }
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    design.BinarySerialize(ar);
-  } catch (CException& e) {
-    throw InputError(input.Name(), "not a binary design archive: it ends inside a variable (" + ExceptionText(e) + ")");
+void ReadBinaryDesign(CUserRecDB& design, CFile& file, const std::string& name, int32_t count) {
+  if (!design.ReadForm(file, EDesignForm::kBinary)) {
+    throw InputError(name, "not a binary design archive: it ends inside a variable (" + DesignError(design) + ")");
   }
   if (count != 0 && design.GetRecCount() == 0) {
-    throw InputError(input.Name(), "not a binary design archive: none of the variables it counts can be read");
+    throw InputError(name, "not a binary design archive: none of the variables it counts can be read");
   }
   // The archive does not re-derive the input type the way the text and XML
   // readers do, so it is taken from its variable, which the archive carries.
@@ -68,38 +54,20 @@ void ReadBinaryDesign(CUserRecDB& design, const InputFile& input) {
   }
 }
 
-// Why a line of a user data file is no variable line; empty when it is one.
-std::string StrayLineFault(const std::string& line) {
-  constexpr size_t kTypeColumn = 38;
-  if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
-      !std::isdigit(static_cast<unsigned char>(line[1])) || !std::isdigit(static_cast<unsigned char>(line[2])) ||
-      line.compare(0, 3, "000") == 0) {
-    return "no variable number in its first three columns";
+// The text and XML readers start from the default template.
+void ReadTextDesign(CUserRecDB& design, CFile& file, const std::string& name, DesignForm form) {
+  if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
+  const EDesignForm libraryForm = form == DesignForm::kXml ? EDesignForm::kXml : EDesignForm::kUserData;
+  if (!design.ReadForm(file, libraryForm)) {
+    throw InputError(name, std::string("not a readable ") + DesignFormName(form) + " (" + DesignError(design) + ")");
   }
-  if (line.size() <= kTypeColumn || std::string("IFT").find(line[kTypeColumn]) == std::string::npos) {
-    return "no type letter I, F or T in column 39";
+  // The reader skips lines that are no variables; the tool does not take such a file as a design.
+  const int skipped = design.GetSkippedLineCount();
+  if (skipped > 0) {
+    throw InputError(name, std::to_string(skipped) +
+                               (skipped == 1 ? " line is not a design variable" : " lines are not design variables") +
+                               " (no number in the first three columns)");
   }
-  return std::string();
-}
-
-// The lines of a user data file that the reader would take for variables
-// although they are none: InputError naming the first and counting them.
-void RequireVariableLines(const InputFile& file) {
-  std::istringstream lines(file.Read());
-  std::string line, first;
-  int number = 0, stray = 0;
-  while (std::getline(lines, line)) {
-    if (++number == 1) continue;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
-    if (line.empty()) continue;
-    const std::string fault = StrayLineFault(line);
-    if (fault.empty()) continue;
-    if (stray++ == 0) first = "line " + std::to_string(number) + " is no variable line (" + fault + ")";
-  }
-  if (stray == 0) return;
-  throw InputError(file.Name(), first + (stray > 1 ? "; " + std::to_string(stray - 1) + " more lines are not either"
-                                                   : std::string()));
 }
 }  // namespace
 
@@ -134,27 +102,35 @@ void LoadTemplate(CUserRecDB& design) {
 }
 
 DesignForm LoadDesign(CUserRecDB& design, const InputFile& file) {
-  const std::string& bytes = file.Read();
-  // A binary design archive is known by its first bytes whatever its name.
-  const bool archive = DesignFormOf(file.Path().c_str(), bytes.data(), std::min(bytes.size(), kDesignFormHead)) ==
-                       EDesignForm::kBinary;
+  // One open per read: the first bytes tell the library the form, and the
+  // reader of that form goes on from the same file.
+  CFile in;
+  CFileException error(0, file.Path().c_str());
+  if (!in.Open(file.Path().c_str(), CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    throw InputError(file.Name(), "cannot be read: " + SystemText(error));
+  }
+  unsigned char head[kDesignFormHead] = {};
+  unsigned size = 0;
+  try {
+    size = in.Read(head, sizeof head);
+    in.SeekToBegin();
+  } catch (CException& e) {
+    throw InputError(file.Name(), "cannot be read: " + ExceptionText(e));
+  }
+  const bool archive = DesignFormOf(file.Path().c_str(), head, size) == EDesignForm::kBinary;
   const DesignForm form = archive ? DesignForm::kBinary : FormOfName(file.Path());
   Detail("reading " + file.Name() + " as a " + DesignFormName(form));
-  if (bytes.empty()) {
+  if (size == 0) {
     throw InputError(file.Name(), std::string("is empty: not ") + (form == DesignForm::kXml ? "an " : "a ") +
                                       DesignFormName(form));
   }
   if (form == DesignForm::kBinary) {
-    ReadBinaryDesign(design, file);
-    return form;
+    int32_t count = 0;
+    std::memcpy(&count, head, std::min<size_t>(size, sizeof count));
+    ReadBinaryDesign(design, in, file.Name(), count);
+  } else {
+    ReadTextDesign(design, in, file.Name(), form);
   }
-  // The text and XML readers start from the default template.
-  if (!LoadPSSDT()) throw InputError("(default template)", "cannot be loaded");
-  if (!design.Read(file.Path().c_str())) {
-    throw InputError(file.Name(), std::string("not a readable ") + DesignFormName(form) + " (" + DesignError(design) +
-                                      ")");
-  }
-  if (form == DesignForm::kUserData) RequireVariableLines(file);
   return form;
 }
 

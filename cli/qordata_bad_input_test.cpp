@@ -137,7 +137,7 @@ TEST_F(QordataBadInputTest, EveryCommandRefusesBadInputInOneLine) {
       {At("random.UDF"), "not a readable user data file"},
       {At("random.udx"), "not a readable XML design file"},
       {At("random.qdb"), "not a binary design archive"},
-      {At("garbage.UDF"), "line 2 is no variable line (no variable number in its first three columns); 1 more"},
+      {At("garbage.UDF"), "2 lines are not design variables (no number in the first three columns)"},
   };
   for (const auto& [file, reason] : badDesigns) {
     const std::string message = file + ": " + reason;
