@@ -150,7 +150,9 @@ TEST_F(QordataBadInputTest, EveryCommandRefusesBadInputInOneLine) {
   cases.push_back({{"info", good}, 2, good + "/: "});
 
   for (const Case& c : cases) {
-    ExpectClearFailure(Qordata(c.args), c.status, c.message, c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    std::string command;
+    for (const std::string& arg : c.args) command += (command.empty() ? "" : " ") + arg;
+    ExpectClearFailure(Qordata(c.args), c.status, c.message, command);
   }
   ExpectKeptFilesKept("after every bad input");
 }
