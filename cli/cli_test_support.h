@@ -141,8 +141,8 @@ inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
   if (kind == "trf") {
     auto db = std::make_unique<CTrfDB>();
     for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CTrfRecord>(qordata::FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2, 1600,
-                                            0.2, 0.5);
+      auto r = std::make_unique<CTrfRecord>(qordata::FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2,
+                                            1600, 0.2, 0.5);
       r->m_nID = i;
       if (db->AddRecord(r.get(), 1)) r.release();
     }

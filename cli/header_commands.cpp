@@ -45,12 +45,13 @@ class LimitHeaderWriter : public COptLimDB {
 // names itself by the library's own name for it (string `nameString`).
 template <class Writer>
 void WriteHeader(Writer& writer, unsigned nameString, const std::string& target) {
-  WriteOutput(target, qordata::ResourceString(nameString).str(), [&writer](const std::string& path, const std::string& name) {
-    if (writer.WriteTo(CString(path))) return;
-    int code = 0;
-    const std::string text = LastErrorText(writer, code);
-    throw InputError(name, "cannot be written" + (text.empty() ? std::string() : ": " + text));
-  });
+  WriteOutput(target, qordata::ResourceString(nameString).str(),
+              [&writer](const std::string& path, const std::string& name) {
+                if (writer.WriteTo(CString(path))) return;
+                int code = 0;
+                const std::string text = LastErrorText(writer, code);
+                throw InputError(name, "cannot be written" + (text.empty() ? std::string() : ": " + text));
+              });
 }
 
 struct HeaderOptions {

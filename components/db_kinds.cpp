@@ -235,7 +235,8 @@ const std::vector<SDbKind>& GetDbKinds() {
 const SDbKind* FindDbKind(const char* nameOrAlias) {
   if (nameOrAlias == nullptr) return nullptr;
   for (const SDbKind& kind : GetDbKinds()) {
-    if (qordata::CompareNoCase(nameOrAlias, kind.name) == 0 || qordata::CompareNoCase(nameOrAlias, kind.alias) == 0) return &kind;
+    if (qordata::CompareNoCase(nameOrAlias, kind.name) == 0 || qordata::CompareNoCase(nameOrAlias, kind.alias) == 0)
+      return &kind;
   }
   return nullptr;
 }

@@ -256,8 +256,9 @@ const std::vector<std::pair<int, CQorCompEffRec*>>& CCompEffDB::IDOrder() const 
 }
 
 int CCompEffDB::SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel) {
-  return SetLastError(77, qordata::FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, %s=%d, VACMin=%g, VOut=%g, "
-                                       "POut=%g, Dissip=%g\n",
-                                       record.m_nID, groupLabel, record.m_nGID, record.m_dVACMin, record.m_dVOut,
-                                       record.m_dPOut, record.m_dDissip));
+  return SetLastError(77,
+                      qordata::FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, %s=%d, VACMin=%g, VOut=%g, "
+                                            "POut=%g, Dissip=%g\n",
+                                            record.m_nID, groupLabel, record.m_nGID, record.m_dVACMin, record.m_dVOut,
+                                            record.m_dPOut, record.m_dDissip));
 }

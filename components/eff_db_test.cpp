@@ -125,8 +125,8 @@ std::vector<int> IDOrderOf(CCompEffDB& db) {
 
 // A message shows its numbers with the user's decimal separator.
 std::string DuplicateKeyText(int id) {
-  return qordata::FormatString("Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, Dissip=",
-                      id)
+  return qordata::FormatString(
+             "Duplicate CompEffRecord with \t\t\t\tID=%d, JAXGID=5, VACMin=90, VOut=12, POut=10, Dissip=", id)
              .str() +
          Shown("1.5") + "\n";
 }

@@ -155,7 +155,8 @@ int CErrorDB::UpdateRecord(CErrRecord* old, CErrRecord* source, int sameIdAllowe
 int CErrorDB::DeleteRecord(CErrRecord* record) {
   if (record == nullptr) return 0;
   const int id = record->m_nID;
-  if (Find(id) == nullptr) return SetLastError(76, qordata::FormatString("Requested record with ID %d was not found in DB.", id));
+  if (Find(id) == nullptr)
+    return SetLastError(76, qordata::FormatString("Requested record with ID %d was not found in DB.", id));
   m_records.Take(id);
   return 1;
 }
@@ -164,7 +165,8 @@ int CErrorDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CErrRecord*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
   if (m_records.HasOtherName(name, exceptID)) {
-    return SetLastError(77, qordata::FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
+    return SetLastError(77,
+                        qordata::FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;

@@ -43,8 +43,8 @@ void Fill(CErrorDB& db, int count, const char* text) {
 
 void Fill(CTrfDB& db, int count, const char* text) {
   for (int id = 1; id <= count; ++id) {
-    auto record = std::make_unique<CTrfRecord>(qordata::FormatString("%s%d", text, id), 10.0 + id, 20, 1000, 7, 12, 1600,
-                                               0.2, 0.5);
+    auto record = std::make_unique<CTrfRecord>(qordata::FormatString("%s%d", text, id), 10.0 + id, 20, 1000, 7, 12,
+                                               1600, 0.2, 0.5);
     record->m_nID = id;
     ASSERT_EQ(1, db.AddRecord(record.get(), 1));
     record.release();

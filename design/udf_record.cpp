@@ -248,7 +248,8 @@ CString CUDFRecord::GetFormattedString(double v, int mode) const {
       return qordata::FormatString("%#.4f", v);
     case 101:
       if (m_eType == UDF_INTEGER) return qordata::FormatString("%lld", qordata::TruncateToInteger(v));
-      if (m_eType == UDF_FLOAT) return qordata::FormatString("%.*f", std::min(std::max(GetFractionalDigitCount(), 0), 64), v);
+      if (m_eType == UDF_FLOAT)
+        return qordata::FormatString("%.*f", std::min(std::max(GetFractionalDigitCount(), 0), 64), v);
       return m_strValueText;
     case 102:
       return qordata::FormatString("%g", v);

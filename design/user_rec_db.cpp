@@ -418,7 +418,8 @@ int CUserRecDB::GetJAXGID() const {
 
 bool CUserRecDB::CheckRecords() {
   const EInvtType byLimits =
-      GetInvtByLimits(qordata::TruncateToInt(GetValue(FL)), qordata::TruncateToInt(GetValue(VACMIN)), qordata::TruncateToInt(GetValue(VACMAX)));
+      GetInvtByLimits(qordata::TruncateToInt(GetValue(FL)), qordata::TruncateToInt(GetValue(VACMIN)),
+                      qordata::TruncateToInt(GetValue(VACMAX)));
   if (byLimits != m_eINVType) {
     m_eINVType = byLimits;
     WriteMirror(INVT, byLimits);

@@ -55,11 +55,10 @@ int CUserRecDB::WriteIDsMap() {
     if (!write("#define  QOR_" + name + gap + qordata::FormatString("%u", entry.first))) break;
   }
 
-  const CString outputs = CString(kCRLF) + kCRLF + qordata::FormatString("#define QOR_NUMOUTS\t%d", NUM_OUTS) + kCRLF + kCRLF +
-                          "#define QOR_VO_FIRST\t" + Macro(DesignVar::VO1) + kCRLF +
-                          "#define QOR_VO_LAST\tQOR_VO_FIRST + QOR_NUMOUTS" + kCRLF +
-                          "#define QOR_IO_FIRST\t" + Macro(DesignVar::IO1) + kCRLF +
-                          "#define QOR_IO_LAST\tQOR_IO_FIRST + QOR_NUMOUTS" + kCRLF +
+  const CString outputs = CString(kCRLF) + kCRLF + qordata::FormatString("#define QOR_NUMOUTS\t%d", NUM_OUTS) + kCRLF +
+                          kCRLF + "#define QOR_VO_FIRST\t" + Macro(DesignVar::VO1) + kCRLF +
+                          "#define QOR_VO_LAST\tQOR_VO_FIRST + QOR_NUMOUTS" + kCRLF + "#define QOR_IO_FIRST\t" +
+                          Macro(DesignVar::IO1) + kCRLF + "#define QOR_IO_LAST\tQOR_IO_FIRST + QOR_NUMOUTS" + kCRLF +
                           "#define QOR_PO_FIRST\t" + Macro(DesignVar::PO1) + kCRLF +
                           "#define QOR_PO_LAST\tQOR_PO_FIRST + QOR_NUMOUTS" + kCRLF + kCRLF;
   if (!write(outputs)) return 0;

@@ -283,7 +283,8 @@ TEST_F(LogTraceTest, LinesFromManyThreadsArriveWhole) {
     threads.emplace_back([t, &padding] {
       CLogTrace own;
       own.SetActive(1);
-      for (int n = 0; n < kLines; ++n) own.WriteLine(qordata::FormatString("thread %d line %d ", t, n) + padding.c_str());
+      for (int n = 0; n < kLines; ++n)
+        own.WriteLine(qordata::FormatString("thread %d line %d ", t, n) + padding.c_str());
     });
   }
   for (std::thread& thread : threads) thread.join();

@@ -87,7 +87,8 @@ CString qordata::PrintNumberWithFormat(const char* format, double value) {
   char conversion = 0;
   if (!SplitConversion(format, head, conversion)) return PrintNumber("%g", value);
   if (conversion == 's') return CString();
-  if (conversion == 'd' || conversion == 'i') return PrintNumber((head + "lld").c_str(), qordata::TruncateToInteger(value));
+  if (conversion == 'd' || conversion == 'i')
+    return PrintNumber((head + "lld").c_str(), qordata::TruncateToInteger(value));
   return PrintNumber((head + conversion).c_str(), value);
 }
 

@@ -19,7 +19,9 @@ bool CQorFSExist::DirExists(const char* path) { return qordata::GetPathKind(path
 
 bool CQorFSExist::IsSystemFile(const char* path) { return qordata::GetPathKind(path) == qordata::PathKind::other; }
 
-bool CQorFSExist::IsReadOnly(const char* path) { return qordata::GetPathKind(path) != qordata::PathKind::missing && !qordata::IsWritable(path); }
+bool CQorFSExist::IsReadOnly(const char* path) {
+  return qordata::GetPathKind(path) != qordata::PathKind::missing && !qordata::IsWritable(path);
+}
 
 bool CQorFSExist::IsDeviceName(const char* name) {
   if (name == nullptr || *name == '\0') return false;

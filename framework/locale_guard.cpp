@@ -17,7 +17,9 @@ CQorLocale::CQorLocale(int (*switchLocale)()) : m_strPrevious(LocaleInForce()) {
 
 CQorLocale::~CQorLocale() { RestoreLocale(); }
 
-int CQorLocale::GetLocaleType(const char* name) { return qordata::CompareNoCase(name, "C") == 0 ? eLocaleC : eLocaleUser; }
+int CQorLocale::GetLocaleType(const char* name) {
+  return qordata::CompareNoCase(name, "C") == 0 ? eLocaleC : eLocaleUser;
+}
 
 int CQorLocale::SetCLocale() { return GetLocaleType(qordata::SetProcessLocale("C")); }
 

@@ -13,7 +13,8 @@
 
 namespace {
 std::string Enciphered(std::string bytes, bool encipher) {
-  if (encipher) qordata::ApplyBlockCipher(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), qordata::GetCipherKey());
+  if (encipher)
+    qordata::ApplyBlockCipher(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), qordata::GetCipherKey());
   return bytes;
 }
 }  // namespace

@@ -27,19 +27,21 @@ constexpr int kValidationError = 77;
 const char kLimitFilesText[] = "Error during load Qor$.opl or Qor$.pil databases";
 
 void ShowNotFound(const CString& path) {
-  qordata::AfxMessageBox(qordata::FormatString("Database load failed. File not found: \nFile: %s\nPlease Create or Copy File Before "
-                             "Rerunning Zulmar Program.",
-                             path.c_str()),
-                MB_ICONSTOP);
+  qordata::AfxMessageBox(
+      qordata::FormatString("Database load failed. File not found: \nFile: %s\nPlease Create or Copy File Before "
+                            "Rerunning Zulmar Program.",
+                            path.c_str()),
+      MB_ICONSTOP);
 }
 
 void ShowLoadError(const char* file, ILastError& db, unsigned icon) {
   int code = 0;
   CString cause = db.GetLastError(code);
-  qordata::AfxMessageBox(qordata::FormatString("Error during database load\nFile: %s\nCause: %s\nPlease Create or Copy File Before "
-                             "Rerunning Zulmar Program.",
-                             file, cause.c_str()),
-                icon);
+  qordata::AfxMessageBox(
+      qordata::FormatString("Error during database load\nFile: %s\nCause: %s\nPlease Create or Copy File Before "
+                            "Rerunning Zulmar Program.",
+                            file, cause.c_str()),
+      icon);
 }
 
 // A file that exists but cannot be opened fails like a damaged one.

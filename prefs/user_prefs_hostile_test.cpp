@@ -104,7 +104,8 @@ TEST(UserPrefsHostileTest, EveryRowLoadsItsSettings) {
     HKEY key = nullptr;
     ASSERT_EQ(0, qordata::RegistryCreateKey(HKEY_CURRENT_USER, kSectionPath, &key));
     for (const Value& v : row.values) {
-      ASSERT_EQ(0, qordata::RegistrySetValue(key, v.name.c_str(), v.type, v.bytes.data(), static_cast<uint32_t>(v.bytes.size())))
+      ASSERT_EQ(0, qordata::RegistrySetValue(key, v.name.c_str(), v.type, v.bytes.data(),
+                                             static_cast<uint32_t>(v.bytes.size())))
           << v.name;
     }
     qordata::RegistryCloseKey(key);

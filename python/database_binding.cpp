@@ -282,7 +282,8 @@ class Database {
   // read in, and text for a database made in memory.
   std::string DefaultForm(const std::string& file) const {
     const std::string json = ".json";
-    if (file.size() >= json.size() && qordata::CompareNoCase(file.substr(file.size() - json.size()).c_str(), ".json") == 0) {
+    if (file.size() >= json.size() &&
+        qordata::CompareNoCase(file.substr(file.size() - json.size()).c_str(), ".json") == 0) {
       return "json";
     }
     return m_state->source.form.empty() || m_state->source.form == "json" ? "text" : m_state->source.form;
