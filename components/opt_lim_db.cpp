@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
@@ -85,14 +88,6 @@ const char kCRLF[] = "\r\n";
 
 CString ValueColumn(double value) { return TrimmedColumn(value, 2, 6); }
 
-std::string FoldCase(const char* name) {
-  std::string folded(name != nullptr ? name : "");
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return folded;
-}
-
 CString Tabs(int count) { return CString('\t', count); }
 }  // namespace
 
@@ -138,84 +133,44 @@ int COPLRecord::MakeLine(CString& line, int encipher) {
   return 1;
 }
 
-bool COptLimDB::NameKey::operator<(const NameKey& other) const {
-  if (key != other.key) return key < other.key;
-  if (foldedName != other.foldedName) return foldedName < other.foldedName;
-  return order < other.order;
-}
-
 COptLimDB::COptLimDB() {
   SetHeaderToken(kTitle);
   InitHeader();
   m_bEncrypted = 1;
 }
 
-COptLimDB::COptLimDB(const COptLimDB& other) : IQorAbstractDB(other) { CopyRecordsFrom(other); }
+COptLimDB::COptLimDB(const COptLimDB& other) = default;
 
-COptLimDB& COptLimDB::operator=(const COptLimDB& other) {
-  if (this != &other) {
-    IQorAbstractDB::operator=(other);
-    Clear();
-    CopyRecordsFrom(other);
-  }
-  return *this;
-}
+COptLimDB& COptLimDB::operator=(const COptLimDB& other) = default;
 
 COptLimDB::~COptLimDB() = default;
 
-void COptLimDB::CopyRecordsFrom(const COptLimDB& other) {
-  for (const Entry& entry : other.m_list) Append(std::make_unique<COPLRecord>(*entry.record));
+void COptLimDB::FileID(int id) {
+  if (m_bIDsAscend && !m_records.Empty() && id < m_records.LastKey().id) CountIDs();
+  if (!m_bIDsAscend) Count(id);
 }
 
-// REQUIRES: the record is not stored.
-void COptLimDB::Append(std::unique_ptr<COPLRecord> record) {
-  Entry entry;
-  entry.order = m_nextOrder++;
-  m_stored.insert(record.get());
-  entry.record = std::move(record);
-  Index(entry);
-  m_list.push_back(std::move(entry));
+void COptLimDB::CountIDs() {
+  m_bIDsAscend = false;
+  m_idCounts.Clear();
+  for (const auto& entry : m_records) Count(entry.key.id);
 }
 
-void COptLimDB::Index(Entry& entry) {
-  const COPLRecord& record = *entry.record;
-  entry.id = record.m_nID;
-  entry.foldedName = FoldCase(record.m_strName);
-  entry.key = record.GetKey();
-  // Files list records in ID and key order; with the end as hint, appending
-  // costs no walk down the trees (a wrong hint only costs the walk).
-  m_ids.emplace_hint(m_ids.end(), entry.id);
-  m_byNameKey.emplace_hint(m_byNameKey.end(), NameKey{entry.foldedName, entry.key, entry.order}, entry.order);
-}
-
-void COptLimDB::Unindex(const Entry& entry) {
-  m_ids.erase(m_ids.find(entry.id));
-  m_byNameKey.erase(NameKey{entry.foldedName, entry.key, entry.order});
-}
-
-size_t COptLimDB::FindEntry(const char* name, const PilKey& key) const {
-  NameKey probe{FoldCase(name), key, 0};
-  auto it = m_byNameKey.lower_bound(probe);
-  if (it == m_byNameKey.end() || it->first.foldedName != probe.foldedName || it->first.key != key) {
-    return m_list.size();
+void COptLimDB::Count(int id) {
+  if (uint32_t* count = m_idCounts.Find(id)) {
+    ++*count;
+  } else {
+    m_idCounts.Add(id, 1);
   }
-  const uint64_t order = it->second;
-  auto at = std::lower_bound(m_list.begin(), m_list.end(), order,
-                             [](const Entry& entry, uint64_t wanted) { return entry.order < wanted; });
-  return static_cast<size_t>(at - m_list.begin());
 }
 
-void COptLimDB::RemoveAt(size_t position) {
-  Entry& entry = m_list[position];
-  Unindex(entry);
-  m_stored.erase(entry.record.get());
-  m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(position));
+void COptLimDB::Uncount(int id) {
+  uint32_t* count = m_idCounts.Find(id);
+  if (count != nullptr && --*count == 0) m_idCounts.Remove(id);
 }
 
 IQorAbstractDB::RecordWalker COptLimDB::Walker() {
-  return [this](const RecordVisitor& visit) {
-    for (const Entry& entry : m_list) visit(*entry.record);
-  };
+  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
 }
 
 void COptLimDB::Serialize(CArchive& ar) {
@@ -230,21 +185,23 @@ int COptLimDB::ReadHeader() { return ReadHeaderLine(); }
 
 int COptLimDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
+// Once the IDs stop ascending along the list, a walk over the IDs the records were
+// filed under: asking for a new ID is rare next to adding and finding records.
 int COptLimDB::GetNewRecordID() {
-  if (m_ids.empty()) return 0;
-  const int largest = *m_ids.rbegin();
-  return largest == INT_MAX ? -1 : largest + 1;
+  if (m_records.Empty()) return 0;
+  int largest = m_records.LastKey().id;
+  if (!m_bIDsAscend) {
+    for (const auto& entry : m_records) largest = std::max(largest, entry.key.id);
+  }
+  return qordata::IDAfter(largest);
 }
 
-COPLRecord* COptLimDB::GetRecord(unsigned int index) {
-  return index < m_list.size() ? m_list[index].record.get() : nullptr;
-}
+COPLRecord* COptLimDB::GetRecord(unsigned int index) { return m_records.At(index); }
 
 void COptLimDB::Clear() {
-  m_list.clear();
-  m_byNameKey.clear();
-  m_ids.clear();
-  m_stored.clear();
+  m_records.Clear();
+  m_bIDsAscend = true;
+  m_idCounts.Clear();
 }
 
 int COptLimDB::Read(const char* fileName) {
@@ -261,9 +218,10 @@ int COptLimDB::Write(CArchive& ar) {
 int COptLimDB::Write(const char* fileName) { return WriteTextFile(fileName, Walker()); }
 
 int COptLimDB::AddRecord(COPLRecord* record, int validate) {
-  if (record == nullptr || m_stored.count(record) != 0) return 0;
+  if (record == nullptr || m_records.Holds(record)) return 0;
   if (validate && !ValidateRecord(record, nullptr)) return 0;
-  Append(std::unique_ptr<COPLRecord>(record));
+  FileID(record->m_nID);
+  m_records.Insert(std::unique_ptr<COPLRecord>(record));
   return 1;
 }
 
@@ -271,43 +229,42 @@ int COptLimDB::AddRecord(COPLRecord* record, int validate) {
 // fields must not stand in for what is stored.
 int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID*/) {
   if (target == nullptr || source == nullptr) return 0;
-  const size_t position = FindEntry(target->m_strName, target->GetKey());
-  if (position == m_list.size()) return SetLastError(76, qordata::ResourceString(kUpdateNotFound));
-  Entry& entry = m_list[position];
-  if (!ValidateRecord(source, entry.record.get())) return 0;
+  const auto* entry = m_records.FirstNamed(target->m_strName, target->GetKey());
+  if (entry == nullptr) return SetLastError(76, qordata::ResourceString(kUpdateNotFound));
+  COPLRecord* stored = entry->record.get();
+  const COPLPlace filed = entry->key;
+  if (!ValidateRecord(source, stored)) return 0;
   const COPLRecord copy(*source);
-  Unindex(entry);
-  *entry.record = copy;
-  Index(entry);
+  *stored = copy;
+  const int id = m_records.Refile(filed).id;
+  if (id == filed.id) return 1;
+  // A changed ID may stand anywhere in ID order: the counts take over.
+  if (m_bIDsAscend) {
+    CountIDs();
+  } else {
+    Uncount(filed.id);
+    Count(id);
+  }
   return 1;
 }
 
 int COptLimDB::DeleteRecord(COPLRecord* record) {
   if (record == nullptr) return 0;
-  const size_t position = FindEntry(record->m_strName, record->GetKey());
-  if (position == m_list.size()) return SetLastError(76, qordata::ResourceString(kDeleteNotFound));
-  RemoveAt(position);
+  const auto* entry = m_records.FirstNamed(record->m_strName, record->GetKey());
+  if (entry == nullptr) return SetLastError(76, qordata::ResourceString(kDeleteNotFound));
+  const COPLPlace filed = entry->key;
+  if (!m_bIDsAscend) Uncount(filed.id);
+  m_records.Take(filed);
   return 1;
 }
 
-COPLRecord* COptLimDB::GetFirstRecord(int& pos) {
-  if (m_list.empty()) return nullptr;
-  pos = 1;
-  return m_list.front().record.get();
-}
+COPLRecord* COptLimDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
 
-COPLRecord* COptLimDB::GetFirstRecord(RecordIterator& it) {
-  it = m_list.cbegin();
-  if (it == m_list.cend()) return nullptr;
-  return (it++)->record.get();
-}
+COPLRecord* COptLimDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
 
-COPLRecord* COptLimDB::GetNextRecord(int& pos) {
-  if (pos < 0) pos = 0;
-  return GetRecord(static_cast<unsigned int>(pos));
-}
+COPLRecord* COptLimDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 
-COPLRecord* COptLimDB::GetNextRecord(RecordIterator& it) { return it == m_list.cend() ? nullptr : it->record.get(); }
+COPLRecord* COptLimDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
 
 int COptLimDB::ValidateName(const char*, IQorAbstractRecord*) { return 1; }
 
@@ -328,9 +285,16 @@ int COptLimDB::ValidateRecord(COPLRecord* record, COPLRecord* replaced) {
   return ClearLastError();
 }
 
+int COptLimDB::Find(int id) const {
+  if (!m_bIDsAscend) return m_idCounts.Find(id) != nullptr ? 1 : 0;
+  const auto it = std::lower_bound(m_records.begin(), m_records.end(), id,
+                                   [](const auto& entry, int wanted) { return entry.key.id < wanted; });
+  return it != m_records.end() && it->key.id == id ? 1 : 0;
+}
+
 COPLRecord* COptLimDB::Find(const char* name, const PilKey& key) const {
-  const size_t position = FindEntry(name, key);
-  return position < m_list.size() ? m_list[position].record.get() : nullptr;
+  const auto* entry = m_records.FirstNamed(name, key);
+  return entry != nullptr ? entry->record.get() : nullptr;
 }
 
 int COptLimDB::SaveIDsMap() { return SaveIDsMap(qordata::LoadResourceString); }
@@ -370,7 +334,7 @@ int COptLimDB::WriteIDsMap() {
 
   std::vector<std::pair<CString, int>> names;
   std::set<std::string> seen;
-  for (const Entry& entry : m_list) {
+  for (const auto& entry : m_records) {
     const CString& name = entry.record->m_strName;
     if (!seen.insert(name.str()).second) continue;
     const int id = kFirstLimitID + static_cast<int>(names.size());

@@ -23,16 +23,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "components/power_lim_db.h"
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
+#include "framework/id_index.h"
+#include "framework/record_store.h"
 #include "platform/export.h"
 
 // One entry of the module's table of limit variables.
@@ -78,12 +75,38 @@ class QORDATA_API COPLRecord : public IQorAbstractRecord {
   double m_dValue2 = 0.0;  // the value the limit look-ups return
 };
 
-class QORDATA_API COptLimDB : public IQorAbstractDB {
-  struct Entry;
+// Where the definitions store files a record: its place in the list (keys order
+// by it) and the ID it was filed under.
+struct COPLPlace {
+  bool operator<(const COPLPlace& other) const { return place < other.place; }
 
+  uint64_t place = 0;
+  int id = 0;
+};
+
+// How the definitions store keeps its records: in list order; each name filed
+// within its interval key, the index holding no copy of the names (so a record
+// whose name or key was changed in place is found under neither its old nor its
+// new pair); knowing its objects, so that a record handed in twice is never filed
+// twice.
+struct COPLStoreTraits {
+  using Record = COPLRecord;
+  using Key = COPLPlace;
+  using NameScope = PilKey;
+  static constexpr bool kListOrder = true;
+  static constexpr bool kNamed = true;
+  static constexpr bool kNameCopies = false;
+  static constexpr bool kGuarded = true;
+  static Key KeyOf(const Record& record, uint64_t place) { return Key{place, record.m_nID}; }
+  static const char* NameOf(const Record& record) { return record.m_strName; }
+  static NameScope NameScopeOf(const Record& record) { return record.GetKey(); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+
+class QORDATA_API COptLimDB : public IQorAbstractDB {
  public:
   // Walks the records in list order.
-  using RecordIterator = std::vector<Entry>::const_iterator;
+  using RecordIterator = qordata::CRecordStore<COPLStoreTraits>::const_iterator;
 
   // Empty, enciphered, titled "Optim Limit", header of the module version.
   COptLimDB();
@@ -98,7 +121,7 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   void Serialize(CArchive& ar) override;
   int ReadHeader() override;
   int WriteHeader() override;
-  int GetRecCount() override { return static_cast<int>(m_list.size()); }
+  int GetRecCount() override { return static_cast<int>(m_records.Size()); }
   // 0 when empty, else the largest ID plus one; -1 when the largest ID is already
   // the largest int.
   int GetNewRecordID() override;
@@ -156,7 +179,7 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   virtual COPLRecord* CreateNewRecord() { return new COPLRecord(); }
 
   // 1 when a record has that ID, else 0.
-  int Find(int id) const { return m_ids.count(id) != 0 ? 1 : 0; }
+  int Find(int id) const;
   // The first record in list order with that name (without regard to case) and
   // key, or null; the database keeps it.
   COPLRecord* Find(const char* name, const PilKey& key) const;
@@ -182,38 +205,19 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   int SaveIDsMap(const StringLoader& loadString);
 
  private:
-  // A stored record, its place in the list (ascending along the list) and the ID,
-  // name and key it is indexed under: look-ups see what the database stored or
-  // last updated, not changes made to a record's fields in place.
-  struct Entry {
-    std::unique_ptr<COPLRecord> record;
-    uint64_t order = 0;
-    int id = 0;
-    std::string foldedName;
-    PilKey key;
-  };
-  // Orders by key, then name without case, then list place, so that the first
-  // index entry of a (name, key) pair is the first record of the list holding it.
-  struct NameKey {
-    std::string foldedName;
-    PilKey key;
-    uint64_t order = 0;
-    bool operator<(const NameKey& other) const;
-  };
-
   RecordWalker Walker();
-  void CopyRecordsFrom(const COptLimDB& other);
-  void Append(std::unique_ptr<COPLRecord> record);
-  void Index(Entry& entry);
-  void Unindex(const Entry& entry);
-  // The list position of the first record with that name and key, or the list size.
-  size_t FindEntry(const char* name, const PilKey& key) const;
-  void RemoveAt(size_t position);
+  // Files the ID of a record about to be appended.
+  void FileID(int id);
+  // Counts the records filed under each ID (a binary load files repeated IDs
+  // too); the list's IDs stop ascending from here on.
+  void CountIDs();
+  void Count(int id);
+  void Uncount(int id);
   int WriteIDsMap();
 
-  std::vector<Entry> m_list;
-  std::map<NameKey, uint64_t> m_byNameKey;
-  std::multiset<int> m_ids;
-  std::unordered_set<const COPLRecord*> m_stored;
-  uint64_t m_nextOrder = 0;
+  qordata::CRecordStore<COPLStoreTraits> m_records;
+  // While the IDs ascend along the list (as files hold them), the list answers by
+  // binary search; after the first record out of that order, the counts do.
+  bool m_bIDsAscend = true;
+  qordata::CIdIndex<uint32_t> m_idCounts;
 };

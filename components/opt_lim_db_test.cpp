@@ -431,6 +431,71 @@ TEST_F(OptLimDbOpsTest, NewRecordIDAndWalks) {
   EXPECT_EQ(nullptr, db.GetFirstRecord(it));
 }
 
+// IDs are found the same whether they ascend along the list (repeats included)
+// or a record, an update or a load has put them out of that order.
+TEST(OptLimDbTest, FindsIDsInAndOutOfListOrder) {
+  COptLimDB db;
+  auto add = [&db](int id, const char* name) {
+    auto owned = std::make_unique<COPLRecord>(MakeOpl(id, name, 14, 0, 1));
+    ASSERT_EQ(1, db.AddRecord(owned.get(), 0)) << id;
+    owned.release();
+  };
+  auto remove = [&db](const char* name) {
+    COPLRecord probe = MakeOpl(0, name, 14, 0, 1);
+    ASSERT_EQ(1, db.DeleteRecord(&probe)) << name;
+  };
+  auto held = [&db] {
+    std::vector<int> ids;
+    for (int id = -1; id <= 12; ++id) {
+      if (db.Find(id)) ids.push_back(id);
+    }
+    return ids;
+  };
+  using Ids = std::vector<int>;
+  add(1, "A");
+  add(4, "B");
+  add(4, "C");
+  add(9, "D");
+  EXPECT_EQ(Ids({1, 4, 9}), held());
+  EXPECT_EQ(10, db.GetNewRecordID());
+  remove("C");
+  EXPECT_EQ(Ids({1, 4, 9}), held());
+  remove("B");
+  EXPECT_EQ(Ids({1, 9}), held());
+
+  COPLRecord target = MakeOpl(0, "D", 14, 0, 1);
+  COPLRecord source = MakeOpl(3, "D", 14, 0, 1);
+  ASSERT_EQ(1, db.UpdateRecord(&target, &source, 0));
+  EXPECT_EQ(Ids({1, 3}), held());
+  EXPECT_EQ(4, db.GetNewRecordID());
+  add(2, "E");
+  add(2, "F");
+  add(0, "G");
+  EXPECT_EQ(Ids({0, 1, 2, 3}), held());
+  remove("E");
+  EXPECT_EQ(Ids({0, 1, 2, 3}), held()) << "F still holds 2";
+  remove("F");
+  remove("A");
+  EXPECT_EQ(Ids({0, 3}), held());
+  source = MakeOpl(11, "D", 14, 0, 1);
+  ASSERT_EQ(1, db.UpdateRecord(&target, &source, 0));
+  EXPECT_EQ(Ids({0, 11}), held());
+  EXPECT_EQ(12, db.GetNewRecordID());
+
+  const COptLimDB copy(db);
+  EXPECT_EQ(1, copy.Find(11));
+  EXPECT_EQ(0, copy.Find(3));
+  db.Clear();
+  EXPECT_EQ(Ids(), held());
+  add(-1, "H");
+  add(7, "I");
+  EXPECT_EQ(Ids({-1, 7}), held());
+  add(3, "J");
+  remove("I");
+  EXPECT_EQ(Ids({-1, 3}), held());
+  EXPECT_EQ(4, db.GetNewRecordID());
+}
+
 TEST_F(OptLimDbOpsTest, CopiesOwnTheirRecords) {
   COptLimDB copy(db);
   EXPECT_EQ((std::vector<int>{5, 2, 9}), Ids(copy));

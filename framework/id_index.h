@@ -20,6 +20,8 @@ class CIdIndex {
     }
     return nullptr;
   }
+  // The value of `id`, to change in place; null when absent.
+  Value* Find(int id) { return const_cast<Value*>(static_cast<const CIdIndex&>(*this).Find(id)); }
 
   // REQUIRES: `id` is absent.
   void Add(int id, const Value& value) {

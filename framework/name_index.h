@@ -1,31 +1,47 @@
 // Names compared without regard to ASCII case, each mapped to the keys holding it
-// (one name may be held by several keys). An open-addressing table of 12-byte
+// (one name may be held by several keys). An open-addressing table of small
 // slots; the folded names live one after another in a single pool, so a name
 // costs no allocation of its own. Add returns the name's hash, which a holder
 // keeps to remove the entry later under the name it was indexed with, even after
 // the record's own name was edited in place.
+//
+// Two variations. A name may belong to a scope (`Scope`, a plain value such as a
+// record's group key), hashed with it, so that a name shared by many scopes does
+// not pile up on one hash. And an index may keep no copy of the names
+// (`kCopies` false): then it holds only their hashes, and a holder it finds is a
+// candidate whose name and scope the caller compares with its own records'.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qordata {
 
-template <typename Key = int>
+struct CNoNameScope {};
+
+template <typename Key = int, typename Scope = CNoNameScope, bool kCopies = true>
 class CNameIndex {
+  static_assert(std::is_empty_v<Scope> || std::has_unique_object_representations_v<Scope>,
+                "a scope is hashed by its bytes");
+  static_assert(!kCopies || std::is_empty_v<Scope>, "a pool of names compares the names alone");
+
  public:
-  uint32_t Add(const char* name, const Key& key) {
-    const std::string folded = Fold(name);
-    const uint32_t hash = Hash(folded);
+  uint32_t Add(const char* name, const Key& key, const Scope& scope = Scope()) {
+    name = name ? name : "";
+    const uint32_t hash = Hash(name, scope);
     // Rebuilding also drops the pool bytes of removed names once they outweigh the rest.
     if ((m_filled + 1) * 4 > m_slots.size() * 3 || m_pool.size() > 2 * m_liveBytes + 4096) Rebuild(m_live + 1);
     Slot& slot = m_slots[FreeSlotFor(hash)];
     if (slot.offset == kEmpty) ++m_filled;
     slot = Slot{hash, static_cast<uint32_t>(m_pool.size()), key};
-    m_pool.append(folded.c_str(), folded.size() + 1);
-    m_liveBytes += folded.size() + 1;
+    if constexpr (kCopies) {
+      for (const char* c = name; *c != '\0'; ++c) m_pool.push_back(Fold(*c));
+      m_pool.push_back('\0');
+      m_liveBytes += EntryBytes(slot.offset);
+    }
     ++m_live;
     return hash;
   }
@@ -36,7 +52,7 @@ class CNameIndex {
     for (size_t i = hash & Mask(); m_slots[i].offset != kEmpty; i = (i + 1) & Mask()) {
       Slot& slot = m_slots[i];
       if (slot.offset != kRemoved && slot.hash == hash && slot.key == key) {
-        m_liveBytes -= std::strlen(m_pool.c_str() + slot.offset) + 1;
+        m_liveBytes -= EntryBytes(slot.offset);
         slot.offset = kRemoved;
         --m_live;
         return;
@@ -44,20 +60,44 @@ class CNameIndex {
     }
   }
 
-  void Remove(const char* name, const Key& key) { Remove(Hash(Fold(name)), key); }
+  void Remove(const char* name, const Key& key, const Scope& scope = Scope()) {
+    Remove(Hash(name ? name : "", scope), key);
+  }
 
   // True when a key other than `except` (when given) holds the name.
   bool HasOther(const char* name, const Key* except) const {
-    if (m_slots.empty()) return false;
-    const std::string folded = Fold(name);
-    const uint32_t hash = Hash(folded);
+    static_assert(kCopies, "without copies of the names only the caller can tell");
+    bool found = false;
+    ForEachHolder(name, Scope(), [&found, except](const Key& key) {
+      if (except == nullptr || !(key == *except)) found = true;
+    });
+    return found;
+  }
+
+  // Visits every key holding the name in the scope, in no particular order;
+  // without copies, every key filed under a name and scope of the same hash.
+  template <typename Visit>
+  void ForEachHolder(const char* name, const Scope& scope, const Visit& visit) const {
+    if (m_slots.empty()) return;
+    name = name ? name : "";
+    const uint32_t hash = Hash(name, scope);
     for (size_t i = hash & Mask(); m_slots[i].offset != kEmpty; i = (i + 1) & Mask()) {
       const Slot& slot = m_slots[i];
       if (slot.offset == kRemoved || slot.hash != hash) continue;
-      if (std::strcmp(m_pool.c_str() + slot.offset, folded.c_str()) != 0) continue;
-      if (except == nullptr || !(slot.key == *except)) return true;
+      if constexpr (kCopies) {
+        if (!SameName(m_pool.c_str() + slot.offset, name)) continue;
+      }
+      visit(slot.key);
     }
-    return false;
+  }
+
+  // Whether two names are equal without regard to ASCII case.
+  static bool SameName(const char* a, const char* b) {
+    a = a ? a : "";
+    b = b ? b : "";
+    for (; *a != '\0' && Fold(*a) == Fold(*b); ++a, ++b) {
+    }
+    return Fold(*a) == Fold(*b);
   }
 
   void Clear() {
@@ -79,7 +119,7 @@ class CNameIndex {
 
   struct Slot {
     uint32_t hash;
-    uint32_t offset;  // into m_pool, or kEmpty / kRemoved
+    uint32_t offset;  // into m_pool (0 without copies), or kEmpty / kRemoved
     Key key;
   };
 
@@ -91,6 +131,12 @@ class CNameIndex {
     return i;
   }
 
+  // The pool bytes of a name: the folded name and its terminator.
+  size_t EntryBytes(uint32_t offset) const {
+    if constexpr (kCopies) return std::strlen(m_pool.c_str() + offset) + 1;
+    return 0;
+  }
+
   // A table for at least `count` names at most three quarters full, without the
   // removed entries and with the pool compacted.
   void Rebuild(size_t count) {
@@ -98,31 +144,29 @@ class CNameIndex {
     while ((count + 1) * 4 > capacity * 3) capacity *= 2;
     std::vector<Slot> slots(capacity, Slot{0, kEmpty, Key()});
     std::string pool;
+    pool.reserve(m_liveBytes);
     for (const Slot& old : m_slots) {
       if (old.offset == kEmpty || old.offset == kRemoved) continue;
       size_t i = old.hash & (capacity - 1);
       while (slots[i].offset != kEmpty) i = (i + 1) & (capacity - 1);
-      const char* name = m_pool.c_str() + old.offset;
       slots[i] = Slot{old.hash, static_cast<uint32_t>(pool.size()), old.key};
-      pool.append(name, std::strlen(name) + 1);
+      pool.append(m_pool.c_str() + old.offset, EntryBytes(old.offset));
     }
     m_slots.swap(slots);
     m_pool.swap(pool);
     m_filled = m_live;
   }
 
-  static std::string Fold(const char* name) {
-    std::string folded(name ? name : "");
-    for (char& c : folded) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    }
-    return folded;
-  }
+  static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
-  // FNV-1a.
-  static uint32_t Hash(const std::string& folded) {
+  // FNV-1a over the folded name, then over the scope's bytes.
+  static uint32_t Hash(const char* name, const Scope& scope) {
     uint32_t hash = 2166136261u;
-    for (unsigned char c : folded) hash = (hash ^ c) * 16777619u;
+    for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(Fold(*name))) * 16777619u;
+    if constexpr (!std::is_empty_v<Scope>) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(&scope);
+      for (size_t i = 0; i < sizeof(Scope); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    }
     return hash;
   }
 

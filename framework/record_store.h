@@ -5,6 +5,14 @@
 // case-insensitive name index (name_index.h) files each under the name it had
 // when it was filed: a record edited in place is still removed under that name.
 //
+// A list-ordered store keeps its records in the order they came in instead: the
+// store numbers them, each key holds that number as `place` (keys order by it)
+// and whatever else the database files the record under, so every insert is an
+// append. Names may be unique only within a scope, and the name index may keep
+// no copy of them (name_index.h): a look-up then compares the records' own
+// names and scopes, so a record renamed in place is found under neither name
+// until it is filed again.
+//
 // `Traits` says what a record is and how it is keyed, named and copied:
 //
 //   struct Traits {
@@ -15,12 +23,19 @@
 //     static std::unique_ptr<Record> Clone(const Record&);
 //     static constexpr bool kGuarded = ...;            // answer Holds(object)?
 //   };
+//
+// A list-ordered store's traits add `static constexpr bool kListOrder = true;`
+// and make keys with `static Key KeyOf(const Record&, uint64_t place)` instead;
+// scoped names add `using NameScope = ...;` (compared with ==) and
+// `static NameScope NameScopeOf(const Record&)`; an index without copies of the
+// names, `static constexpr bool kNameCopies = false;`.
 #pragma once
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +43,33 @@
 #include "framework/object_set.h"
 
 namespace qordata {
+
+// The record ID after the largest one held; -1 when that is already the largest
+// int, so no larger one exists.
+inline int IDAfter(int largest) { return largest == INT_MAX ? -1 : largest + 1; }
+
+template <typename Traits, typename = void>
+struct CListOrderOf : std::false_type {};
+template <typename Traits>
+struct CListOrderOf<Traits, std::void_t<decltype(Traits::kListOrder)>> : std::bool_constant<Traits::kListOrder> {};
+
+template <typename Traits, typename = void>
+struct CNameCopiesOf : std::true_type {};
+template <typename Traits>
+struct CNameCopiesOf<Traits, std::void_t<decltype(Traits::kNameCopies)>> : std::bool_constant<Traits::kNameCopies> {};
+
+template <typename Traits, typename = void>
+struct CNameScopeOf {
+  using type = CNoNameScope;
+  template <typename Record>
+  static type Of(const Record&) { return type(); }
+};
+template <typename Traits>
+struct CNameScopeOf<Traits, std::void_t<typename Traits::NameScope>> {
+  using type = typename Traits::NameScope;
+  template <typename Record>
+  static type Of(const Record& record) { return Traits::NameScopeOf(record); }
+};
 
 // The usual traits: records keyed by an int member, without names, copied by
 // their copy constructor.
@@ -53,10 +95,15 @@ class CRecordStore {
  public:
   using Record = typename Traits::Record;
   using Key = typename Traits::Key;
+  using NameScope = typename CNameScopeOf<Traits>::type;
+  static constexpr bool kListOrder = CListOrderOf<Traits>::value;
+  static constexpr bool kNameCopies = CNameCopiesOf<Traits>::value;
+  // A place names one record, so a list-ordered store files names under places.
+  using NameKey = std::conditional_t<kListOrder, uint64_t, Key>;
 
   struct Entry {
-    Key key;
     std::unique_ptr<Record> record;
+    Key key;
     uint32_t nameHash;  // of the name the record was filed under
   };
   using const_iterator = typename std::vector<Entry>::const_iterator;
@@ -64,12 +111,12 @@ class CRecordStore {
   CRecordStore() = default;
   // Copies of the records, filed as the originals are (under the keys and names
   // they were filed with).
-  CRecordStore(const CRecordStore& other) : m_names(other.m_names) {
+  CRecordStore(const CRecordStore& other) : m_names(other.m_names), m_nextPlace(other.m_nextPlace) {
     m_entries.reserve(other.m_entries.size());
     for (const Entry& entry : other.m_entries) {
       std::unique_ptr<Record> copy = Traits::Clone(*entry.record);
       if constexpr (Traits::kGuarded) m_objects.Add(copy.get());
-      m_entries.push_back(Entry{entry.key, std::move(copy), entry.nameHash});
+      m_entries.push_back(Entry{std::move(copy), entry.key, entry.nameHash});
     }
   }
   CRecordStore& operator=(const CRecordStore& other) {
@@ -86,6 +133,7 @@ class CRecordStore {
     m_entries.swap(other.m_entries);
     std::swap(m_names, other.m_names);
     std::swap(m_objects, other.m_objects);
+    std::swap(m_nextPlace, other.m_nextPlace);
   }
 
   size_t Size() const { return m_entries.size(); }
@@ -109,27 +157,39 @@ class CRecordStore {
   // The record at 0-based position `index` in key order, or null.
   Record* At(size_t index) const { return index < m_entries.size() ? m_entries[index].record.get() : nullptr; }
 
-  // Files `record` under its key (and name). REQUIRES: the key is absent.
+  // Files `record` under its key (and name), or at the end of a list-ordered
+  // store. REQUIRES: the key is absent.
   Record* Insert(std::unique_ptr<Record> record) {
-    const Key key = Traits::KeyOf(*record);
-    uint32_t nameHash = 0;
-    if constexpr (Traits::kNamed) nameHash = m_names.Add(Traits::NameOf(*record), key);
+    const Key key = MakeKey(*record);
+    const uint32_t nameHash = FileName(*record, key);
     Record* stored = record.get();
     if constexpr (Traits::kGuarded) m_objects.Add(stored);
     // Loads deliver key order: appending needs neither a search nor a move.
     if (m_entries.empty() || m_entries.back().key < key) {
-      m_entries.push_back(Entry{key, std::move(record), nameHash});
+      m_entries.push_back(Entry{std::move(record), key, nameHash});
     } else {
-      m_entries.insert(LowerBound(key), Entry{key, std::move(record), nameHash});
+      m_entries.insert(LowerBound(key), Entry{std::move(record), key, nameHash});
     }
     return stored;
+  }
+
+  // List-ordered stores: files the record of `key` again under what it holds now
+  // (its key fields, name and scope), keeping its place; returns the new key.
+  // REQUIRES: the key is present.
+  Key Refile(const Key& key) {
+    static_assert(kListOrder, "only a list-ordered store can keep a place whatever the key says");
+    Entry& entry = m_entries[static_cast<size_t>(LowerBound(key) - m_entries.cbegin())];
+    if constexpr (Traits::kNamed) m_names.Remove(entry.nameHash, NameKeyOf(entry.key));
+    entry.key = Traits::KeyOf(*entry.record, entry.key.place);
+    entry.nameHash = FileName(*entry.record, entry.key);
+    return entry.key;
   }
 
   // Unfiles the record of `key` and hands it over; null when absent.
   std::unique_ptr<Record> Take(const Key& key) {
     if (Find(key) == nullptr) return nullptr;
     auto it = m_entries.begin() + (LowerBound(key) - m_entries.cbegin());
-    if constexpr (Traits::kNamed) m_names.Remove(it->nameHash, it->key);
+    if constexpr (Traits::kNamed) m_names.Remove(it->nameHash, NameKeyOf(it->key));
     std::unique_ptr<Record> record = std::move(it->record);
     if constexpr (Traits::kGuarded) m_objects.Remove(record.get());
     m_entries.erase(it);
@@ -140,22 +200,38 @@ class CRecordStore {
     m_entries.clear();
     m_names.Clear();
     m_objects.Clear();
+    m_nextPlace = 0;
   }
 
   // True when a record other than the one of `except` (when given) was filed
   // under `name`, without regard to case.
-  bool HasOtherName(const char* name, const Key* except) const { return m_names.HasOther(name, except); }
+  bool HasOtherName(const char* name, const Key* except) const {
+    if (except == nullptr) return m_names.HasOther(name, nullptr);
+    const NameKey filed = NameKeyOf(*except);
+    return m_names.HasOther(name, &filed);
+  }
+
+  // The first entry in key order filed under `name` (without regard to case) in
+  // `scope`, or null; valid until the store changes.
+  const Entry* FirstNamed(const char* name, const NameScope& scope) const {
+    const Entry* first = nullptr;
+    m_names.ForEachHolder(name, scope, [&](const NameKey& key) {
+      const Entry& entry = EntryOf(key);
+      if (first != nullptr && !(entry.key < first->key)) return;
+      if constexpr (!kNameCopies) {
+        const Record& record = *entry.record;
+        if (!Names::SameName(Traits::NameOf(record), name) || !(CNameScopeOf<Traits>::Of(record) == scope)) return;
+      }
+      first = &entry;
+    });
+    return first;
+  }
 
   // The largest key; REQUIRES: not empty.
   const Key& LastKey() const { return m_entries.back().key; }
 
-  // For integer keys: 0 when empty, else the largest key plus one; -1 when the
-  // largest key is already the largest int, so no larger one exists.
-  int NewRecordID() const {
-    if (m_entries.empty()) return 0;
-    const int last = m_entries.back().key;
-    return last == INT_MAX ? -1 : last + 1;
-  }
+  // For integer keys: 0 when empty, else the ID after the largest key (IDAfter).
+  int NewRecordID() const { return m_entries.empty() ? 0 : IDAfter(m_entries.back().key); }
 
   // The databases' positional walk: First gives the first record and pos := 1
   // (null, pos unchanged, when empty); Next gives the record at pos (a negative pos
@@ -190,9 +266,47 @@ class CRecordStore {
                             [](const Entry& entry, const Key& k) { return entry.key < k; });
   }
 
+  Key MakeKey(const Record& record) {
+    if constexpr (kListOrder) {
+      return Traits::KeyOf(record, m_nextPlace++);
+    } else {
+      return Traits::KeyOf(record);
+    }
+  }
+
+  using Names = CNameIndex<NameKey, NameScope, kNameCopies>;
+
+  // The entry filed in the name index under `key`. REQUIRES: it is there.
+  const Entry& EntryOf(const NameKey& key) const {
+    if constexpr (kListOrder) {
+      return *std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                               [](const Entry& entry, uint64_t place) { return entry.key.place < place; });
+    } else {
+      return *LowerBound(key);
+    }
+  }
+
+  static NameKey NameKeyOf(const Key& key) {
+    if constexpr (kListOrder) {
+      return key.place;
+    } else {
+      return key;
+    }
+  }
+
+  // The hash of the name the record is filed under; 0 for stores without names.
+  uint32_t FileName(const Record& record, const Key& key) {
+    if constexpr (Traits::kNamed) {
+      return m_names.Add(Traits::NameOf(record), NameKeyOf(key), CNameScopeOf<Traits>::Of(record));
+    } else {
+      return 0;
+    }
+  }
+
   std::vector<Entry> m_entries;
-  CNameIndex<Key> m_names;
+  Names m_names;
   CObjectSet m_objects;
+  uint64_t m_nextPlace = 0;  // of list-ordered stores: the place of the next record
 };
 
 }  // namespace qordata

@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/id_index.h"
@@ -141,6 +142,113 @@ TEST(RecordStoreTest, WalksAndNewIDs) {
   EXPECT_EQ(-1, store.NewRecordID()) << "no larger ID exists";
 }
 
+namespace {
+// Records kept in the order they came in, named within a group and filed
+// without copies of their names, as the limit definitions are.
+struct Listed {
+  int id = 0;
+  std::string name;
+  int group = 0;
+};
+
+struct ListPlace {
+  bool operator<(const ListPlace& other) const { return place < other.place; }
+  uint64_t place = 0;
+  int id = 0;
+};
+
+struct ListTraits {
+  using Record = Listed;
+  using Key = ListPlace;
+  using NameScope = int;
+  static constexpr bool kListOrder = true;
+  static constexpr bool kNamed = true;
+  static constexpr bool kNameCopies = false;
+  static constexpr bool kGuarded = true;
+  static Key KeyOf(const Record& record, uint64_t place) { return Key{place, record.id}; }
+  static const char* NameOf(const Record& record) { return record.name.c_str(); }
+  static NameScope NameScopeOf(const Record& record) { return record.group; }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+using ListStore = qordata::CRecordStore<ListTraits>;
+
+ListStore MakeList(const std::vector<Listed>& records) {
+  ListStore store;
+  for (const Listed& record : records) store.Insert(std::make_unique<Listed>(record));
+  return store;
+}
+
+std::vector<int> Ids(const ListStore& store) {
+  std::vector<int> ids;
+  for (const auto& entry : store) {
+    EXPECT_EQ(entry.record->id, entry.key.id);
+    ids.push_back(entry.key.id);
+  }
+  return ids;
+}
+
+// The ID of the first record named so in the group, or -1.
+int FirstNamedId(const ListStore& store, const char* name, int group) {
+  const auto* entry = store.FirstNamed(name, group);
+  return entry != nullptr ? entry->record->id : -1;
+}
+}  // namespace
+
+TEST(ListStoreTest, KeepsInsertionOrderAndFindsTheFirstOfAName) {
+  ListStore store = MakeList({{9, "Alpha", 1}, {3, "beta", 1}, {7, "ALPHA", 1}, {5, "alpha", 2}, {9, "Beta", 2}});
+  EXPECT_EQ(std::vector<int>({9, 3, 7, 5, 9}), Ids(store)) << "repeated IDs are kept, in the order given";
+  EXPECT_EQ(3, store.At(1)->id);
+
+  struct Case {
+    const char* name;
+    int group, id;
+  };
+  const Case cases[] = {{"alpha", 1, 9}, {"ALPHA", 2, 5}, {"Beta", 1, 3}, {"beta", 2, 9},
+                        {"alpha", 3, -1}, {"alph", 1, -1}, {"alphas", 1, -1}, {"", 1, -1}};
+  for (const Case& c : cases) EXPECT_EQ(c.id, FirstNamedId(store, c.name, c.group)) << c.name << " " << c.group;
+
+  // Taking the first of two leaves the later one to be found.
+  const ListPlace first = store.FirstNamed("alpha", 1)->key;
+  ASSERT_NE(nullptr, store.Take(first));
+  EXPECT_EQ(7, FirstNamedId(store, "Alpha", 1));
+  EXPECT_EQ(std::vector<int>({3, 7, 5, 9}), Ids(store));
+
+  store.Insert(std::make_unique<Listed>(Listed{1, "alpha", 1}));
+  EXPECT_EQ(7, FirstNamedId(store, "alpha", 1)) << "a later record comes after, whatever its ID";
+  EXPECT_EQ(std::vector<int>({3, 7, 5, 9, 1}), Ids(store));
+}
+
+TEST(ListStoreTest, RefileKeepsThePlaceAndFilesWhatTheRecordHoldsNow) {
+  ListStore store = MakeList({{1, "one", 1}, {2, "two", 1}, {3, "three", 1}});
+  Listed* two = store.At(1);
+  *two = Listed{20, "Deux", 4};
+  // Changed in place and not yet filed again: found under neither pair.
+  EXPECT_EQ(-1, FirstNamedId(store, "two", 1));
+  EXPECT_EQ(-1, FirstNamedId(store, "deux", 4));
+
+  const ListPlace before = store.begin()[1].key;
+  const ListPlace after = store.Refile(before);
+  EXPECT_EQ(before.place, after.place);
+  EXPECT_EQ(20, after.id);
+  EXPECT_EQ(20, FirstNamedId(store, "DEUX", 4));
+  EXPECT_EQ(std::vector<int>({1, 20, 3}), Ids(store));
+  EXPECT_TRUE(store.Holds(two));
+}
+
+TEST(ListStoreTest, CopiesKeepTheOrderAndTheNames) {
+  const ListStore store = MakeList({{4, "x", 1}, {2, "y", 1}, {4, "x", 2}});
+  ListStore copy(store);
+  EXPECT_EQ(std::vector<int>({4, 2, 4}), Ids(copy));
+  EXPECT_NE(store.At(0), copy.At(0));
+  EXPECT_EQ(copy.At(2), copy.FirstNamed("X", 2)->record.get());
+  EXPECT_FALSE(copy.Holds(store.At(0)));
+  copy.Insert(std::make_unique<Listed>(Listed{8, "z", 1}));
+  EXPECT_EQ(std::vector<int>({4, 2, 4, 8}), Ids(copy)) << "the copy goes on numbering after the original";
+  copy.Clear();
+  EXPECT_EQ(nullptr, copy.FirstNamed("x", 1));
+  EXPECT_EQ(3u, store.Size());
+}
+
 // Many names added and removed again: the table grows, reuses removed slots and
 // compacts its pool without losing or inventing a name.
 TEST(NameIndexTest, SurvivesChurn) {
@@ -167,6 +275,32 @@ TEST(NameIndexTest, SurvivesChurn) {
   EXPECT_FALSE(index.HasOther("same", nullptr));
 }
 
+// Without copies the index hands out every holder of the hash, and the caller
+// compares names; a scope keeps one name in many scopes apart.
+TEST(NameIndexTest, ScopedWithoutCopies) {
+  qordata::CNameIndex<int, int, false> index;
+  for (int scope = 0; scope < 500; ++scope) {
+    index.Add("Limit", scope, scope);
+    index.Add("other", 1000 + scope, scope);
+  }
+  std::vector<int> holders;
+  index.ForEachHolder("LIMIT", 42, [&holders](int key) { holders.push_back(key); });
+  // A different name of the same hash would show up too; none of these collide.
+  EXPECT_EQ(std::vector<int>({42}), holders);
+  holders.clear();
+  index.ForEachHolder("limit", 500, [&holders](int key) { holders.push_back(key); });
+  EXPECT_TRUE(holders.empty());
+  const uint32_t hash = index.Add("Limit", 7000, 42);
+  index.Remove(hash, 42);
+  index.ForEachHolder("limit", 42, [&holders](int key) { holders.push_back(key); });
+  EXPECT_EQ(std::vector<int>({7000}), holders);
+
+  EXPECT_TRUE((qordata::CNameIndex<>::SameName("BP_max", "bp_MAX")));
+  EXPECT_FALSE((qordata::CNameIndex<>::SameName("bp_max", "bp_ma")));
+  EXPECT_FALSE((qordata::CNameIndex<>::SameName("bp", "bp_")));
+  EXPECT_TRUE((qordata::CNameIndex<>::SameName(nullptr, "")));
+}
+
 TEST(IdIndexTest, FindsAddsAndRemovesInAnyOrder) {
   qordata::CIdIndex<int> index;
   for (int i = 0; i < 1000; ++i) index.Add(i * 7919 - 500000, i);
@@ -184,6 +318,9 @@ TEST(IdIndexTest, FindsAddsAndRemovesInAnyOrder) {
   index.ForEach([&visited](int, int) { ++visited; });
   EXPECT_EQ(static_cast<int>(index.Size()), visited);
   EXPECT_EQ(666u, index.Size());
+
+  *index.Find(1 * 7919 - 500000) += 100;
+  EXPECT_EQ(101, *std::as_const(index).Find(1 * 7919 - 500000));
 }
 
 TEST(ObjectSetTest, TellsItsObjectsApart) {
