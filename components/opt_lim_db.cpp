@@ -339,7 +339,8 @@ int COptLimDB::WriteIDsMap() {
     if (!seen.insert(name.str()).second) continue;
     const int id = kFirstLimitID + static_cast<int>(names.size());
     names.emplace_back(name, id);
-    if (!write(Tabs(1) + "{ _T(\"" + name + "\"), " + qordata::FormatString("%d", id) + " }," + Tabs(3) + "\\")) return 0;
+    if (!write(Tabs(1) + "{ _T(\"" + name + "\"), " + qordata::FormatString("%d", id) + " }," + Tabs(3) + "\\"))
+      return 0;
   }
 
   if (!write(CString("};") + kCRLF + kCRLF + "// Define optimization limits variables' IDs now" + kCRLF)) return 0;
