@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/cli_error.h"
 #include "framework/last_error.h"
 #include "platform/exceptions.h"
 
@@ -45,5 +46,16 @@ auto NamingFile(const std::string& file, Step step) {
     throw QorError(e.m_nCode, file, e.m_strMessage.str());
   } catch (const CException& e) {
     throw QorError(0, file, FrameworkText(e));
+  }
+}
+
+// Runs one of the tool's steps as NamingFile does; an input error of the tool
+// leaves it as QorError naming `file`, with the code `holder` keeps (0 without one).
+template <class Step>
+auto WithToolErrors(const std::string& file, const ILastError* holder, Step step) {
+  try {
+    return NamingFile(file, step);
+  } catch (const InputError& e) {
+    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file, ReasonAfterFile(e.what(), file));
   }
 }

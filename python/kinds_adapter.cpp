@@ -8,25 +8,14 @@
 #include "cli/db_check.h"
 #include "cli/db_kind.h"
 #include "cli/file_args.h"
-#include "cli/output.h"
 #include "cli/input_file.h"
+#include "cli/output.h"
 #include "components/db_kinds.h"
 #include "framework/locale_guard.h"
 #include "platform/archive.h"
 #include "python/errors.h"
 
 namespace {
-// Runs `step`, turning the tool's input errors into QorError with the code the
-// database holds (0 when it holds none), and the library's exceptions likewise.
-template <class Step>
-auto Guarded(const std::string& path, IQorAbstractDB* db, Step step) {
-  try {
-    return NamingFile(path, step);
-  } catch (const InputError& e) {
-    throw QorError(db ? db->GetLastError() : 0, path, ReasonAfterFile(e.what(), path));
-  }
-}
-
 FieldValue FromJson(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return value.get<long long>();
@@ -162,8 +151,8 @@ bool Kind::Remove(IQorAbstractDB& db, IQorAbstractRecord& target) const {
 
 Kind KindOfFile(const std::string& path, const std::string& kindName) {
   if (!kindName.empty()) return Kind::ByName(kindName);
-  // Guarded returns by value: the table's entry is passed by its address.
-  return KindAccess::Make(*Guarded(path, nullptr, [&] { return &ResolveKind(InputFile(path), std::string()); }));
+  // WithToolErrors returns by value: the table's entry is passed by its address.
+  return KindAccess::Make(*WithToolErrors(path, nullptr, [&] { return &ResolveKind(InputFile(path), std::string()); }));
 }
 
 LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
@@ -172,11 +161,11 @@ LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
   LoadedDatabase loaded;
   loaded.db = table.create();
   const LoadOutcome outcome =
-      Guarded(path, loaded.db.get(), [&] { return LoadInto(table, *loaded.db, InputFile(path)); });
+      WithToolErrors(path, loaded.db.get(), [&] { return LoadInto(table, *loaded.db, InputFile(path)); });
   loaded.form = FormName(outcome.file.form);
   // The load keeps at most the last refusal, and a text database's reader may
   // keep none; the check offers every line and record again and lists each one.
-  const CheckReport report = Guarded(path, nullptr, [&] { return CheckDatabase(table, InputFile(path)); });
+  const CheckReport report = WithToolErrors(path, nullptr, [&] { return CheckDatabase(table, InputFile(path)); });
   std::ostringstream findings;
   PrintFindings(findings, path, report);
   loaded.refusals = Lines(findings.str());
@@ -188,7 +177,7 @@ void SaveDatabaseFile(const Kind& kind, IQorAbstractDB& db, const std::string& p
                       const DatabaseSource& source) {
   CQorCLocale numbers;
   const DbKind& table = KindAccess::Of(kind);
-  Guarded(path, &db, [&] {
+  WithToolErrors(path, &db, [&] {
     if (form == "text") {
       WriteText(db, path);
     } else if (form == "binary") {
