@@ -67,7 +67,7 @@ int ShowDesignLimits(const DesignLimitsOptions& options) {
     for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
   }
   // Numbers are shown with a decimal point, whatever the user's locale.
-  CQorLocale::SetCLocale();
+  CQorCLocale cLocale;
   const double power = design.GetValue(kTotalOutputPower);
   const CPilRecord* interval =
       placed ? table->GetPowerLimDB()->FindInterval(design.GetFamily(), design.GetOptType(), power) : nullptr;

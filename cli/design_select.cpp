@@ -80,7 +80,7 @@ int SelectDesignComponents(const DesignSelectOptions& options) {
   if (device != nullptr) WarnOfOtherFamily(*device, design, warnings);
 
   // The values the selection prints into the design's texts take a point.
-  CQorLocale::SetCLocale();
+  CQorCLocale cLocale;
   const std::map<uint32_t, Shown> before = ValuesOf(design);
   design.SaveJAXRecord(device, 0);
   design.SaveTRFRecord(core, 0);

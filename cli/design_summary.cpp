@@ -105,7 +105,7 @@ int ShowDesignSummary(const DesignSummaryOptions& options) {
   CUserRecDB design;
   const DesignForm form = LoadDesign(design, InputFile(options.file));
   // Values are shown with a decimal point, whatever the user's locale.
-  CQorLocale::SetCLocale();
+  CQorCLocale cLocale;
   Table table{{"role", "variable", "value", "unit", "frozen", "description"}, {}};
   AddRows(table, "setting", kSettings, design);
   AddRows(table, "result", kResults, design);
