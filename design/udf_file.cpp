@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,12 +75,13 @@ bool IsFileFamily(int v) { return v >= eFamilyJaxKQ130 && v <= eFamilyMivofet2; 
 int FamilyFromFile(int v) { return IsFileFamily(v) ? v : eFamilyJaxKQ130; }
 int FamilyToFile(int v) { return IsFileFamily(v) ? v : -1; }
 
-// A line of a user data file without its enclosing double quotes.
-CString Unquoted(CString line) {
-  if (line.GetLength() >= 2 && line[0] == '"' && line[line.GetLength() - 1] == '"') {
-    line = line.Mid(1, line.GetLength() - 2);
+// A line of a user data file without its enclosing double quotes, in place.
+void Unquote(CString& line) {
+  std::string& text = line.str();
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    text.pop_back();
+    text.erase(0, 1);
   }
-  return line;
 }
 
 CString ErrnoText(int osError) { return qordata::GetSystemErrorText(osError); }
@@ -163,20 +165,26 @@ int CUserRecDB::ReadUDF(CArchive& ar) {
   m_nSkippedLines = 0;
   CString line;
   if (!ar.ReadString(line)) return SetLastError(80, "");
-  m_strHeader = Unquoted(line);
+  Unquote(line);
+  m_strHeader = line;
   if (!ParseFileHeader()) return 0;
   const double revision = GetUDFRev();
   bool supplied[3] = {false, false, false};  // INVT, OPTM, JAXFAMILY
+  // Each line is parsed into a fresh record's copy; assigning reuses its strings.
+  const CUDFRecord fresh;
+  CUDFRecord scratch;
   while (ar.ReadString(line)) {
-    line = Unquoted(line);
+    Unquote(line);
     if (line.IsEmpty()) continue;
     if (m_bEncrypted) DecryptString(line);
     if (!HasVariableId(line)) {
       ++m_nSkippedLines;
       continue;
     }
-    CUDFRecord scratch;
-    if (!scratch.ParseLine(line, 0)) return SetLastError(75, "CUserRecDB::Read");
+    // The columns end where the line's first NUL byte ends it as a C string.
+    line.str().resize(std::strlen(line.c_str()));
+    scratch = fresh;
+    scratch.ParseColumns(line);
     CheckAndCorrectOldRecord(scratch, revision);
     if (!LoadRecord(scratch)) return SetLastError(76, "CUserRecDB::Read");
     supplied[0] |= scratch.m_nID == INVT;
@@ -231,10 +239,15 @@ int CUserRecDB::WriteUDF30(CArchive& ar, CWrittenValues& values) {
   values.SetValue(JAXFAMILY, FamilyToFile(m_eFamily), 1);
   values.SetValue(JAXID, m_nJAXID, 0);
   values.SetValue(TRANSID, m_nTransID, 0);
+  // Two strings for every line, so that writing allocates once, not per line.
+  CString text, quoted;
   for (const auto& entry : m_records) {
     if (entry.first > kLastWrittenID) break;
-    CString text;
-    if (values.Written(*entry.second).MakeLine(text, m_bEncrypted)) ar.WriteString("\"" + text + "\"\r\n");
+    if (!values.Written(*entry.second).MakeLine(text, m_bEncrypted)) continue;
+    quoted = "\"";
+    quoted += text;
+    quoted += "\"\r\n";
+    ar.WriteString(quoted);
   }
   return 1;
 }

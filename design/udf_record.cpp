@@ -16,6 +16,9 @@
 #include "platform/locale.h"
 
 namespace {
+// A variable's line in the text form; its last column holds the user-set flag.
+constexpr size_t kLineLength = 108;
+
 double GaussToMilliTesla(double x) { return x * 0.1; }
 double MilliTeslaToGauss(double x) { return x * 10; }
 // Its own inverse: circular mils per ampere <-> amperes per square millimetre.
@@ -274,6 +277,11 @@ int CUDFRecord::ParseLine(const char* raw, int deciphered) {
   if (raw == nullptr || *raw == '\0') return 0;
   CString line(raw);
   if (deciphered) DecryptString(line);
+  ParseColumns(line);
+  return 1;
+}
+
+void CUDFRecord::ParseColumns(const CString& line) {
   m_nID = static_cast<uint32_t>(ReadIntColumn(line, 0, 3));
   m_strName = ReadTextColumn(line, 3, 10);
   m_strDescription = ReadTextColumn(line, 13, 25);
@@ -307,20 +315,29 @@ int CUDFRecord::ParseLine(const char* raw, int deciphered) {
   m_bAuxFlag = line.GetLength() > 106 && line[106] != ' ';
   m_bUserSet = line.GetLength() > 107 && line[107] != ' ';
   InitConversion();
-  return 1;
 }
 
 int CUDFRecord::MakeLine(CString& line, int encipher) {
+  using qordata::AppendStrValue;
   CString digits = m_strFormatUS.GetLength() > 0 && m_strFormatUS[0] == '%'
                        ? m_strFormatUS.Mid(1, m_strFormatUS.GetLength() - 2)
                        : CString("T");
-  line = QorMakeStrValue(static_cast<int>(m_nID), 3, 3) + QorMakeStrValue(m_strName, 10) +
-         QorMakeStrValue(m_strDescription, 25) + CString(GetCharVType(), 1) + QorMakeStrValue(digits, 4) +
-         QorMakeStrValue(m_dMin, 10, 0) + QorMakeStrValue(m_dMax, 10, 0);
+  // Built in place: a writer passing the same string for every line allocates once.
+  line.Empty();
+  line.str().reserve(kLineLength);
+  AppendStrValue(line, static_cast<int>(m_nID), 3, 3);
+  AppendStrValue(line, m_strName, 10);
+  AppendStrValue(line, m_strDescription, 25);
+  line += GetCharVType();
+  AppendStrValue(line, digits, 4);
+  AppendStrValue(line, m_dMin, 10, 0);
+  AppendStrValue(line, m_dMax, 10, 0);
   if (m_eType == UDF_TEXT) {
-    line += QorMakeStrValue(m_strDefaultText, 21) + QorMakeStrValue(m_strValueText, 21);
+    AppendStrValue(line, m_strDefaultText, 21);
+    AppendStrValue(line, m_strValueText, 21);
   } else {
-    line += QorMakeStrValue(m_dDefault, 21, 0) + QorMakeStrValue(PrintNumber("%#.4f", m_dValue), 21);
+    AppendStrValue(line, m_dDefault, 21, 0);
+    AppendStrValue(line, PrintNumber("%#.4f", m_dValue), 21);
   }
   line += m_bIsOutput ? 'O' : 'I';
   line += m_bAuxFlag ? 'F' : ' ';

@@ -122,6 +122,9 @@ class QORDATA_API CUDFRecord : public UDRecordType, public virtual IQorAbstractR
   virtual bool Serialize(CXmlArchive& ar);
 
   int ParseLine(const char* line, int deciphered) override;
+  // ParseLine's reading of a line that is not empty and already deciphered, in
+  // place: the columns are cut from `line` as it stands.
+  void ParseColumns(const CString& line);
   int MakeLine(CString& line, int encipher) override;
 
   // The frozen-flag rule: a frozen record takes a value only when forced; a change

@@ -1,5 +1,6 @@
 #include "framework/column_codec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -62,10 +63,19 @@ CString ReadTextColumn(const CString& line, int start, int width) {
 }
 
 CString PadColumn(const CString& text, int width) {
-  CString column = text;
-  if (column.GetLength() < width) column += CString(' ', width - column.GetLength());
-  return column.Left(width < 0 ? 0 : width);
+  CString column;
+  qordata::AppendColumn(column, text.c_str(), text.str().size(), width);
+  return column;
 }
+
+namespace qordata {
+void AppendColumn(CString& line, const char* text, size_t length, int width) {
+  const size_t columnWidth = width < 0 ? 0 : static_cast<size_t>(width);
+  std::string& out = line.str();
+  out.append(text, std::min(length, columnWidth));
+  if (length < columnWidth) out.append(columnWidth - length, ' ');
+}
+}  // namespace qordata
 
 CString TrimmedColumn(double value, int minDecimals, int width) {
   return PadColumn(TrimmedNumber(value, minDecimals), width);

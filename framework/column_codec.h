@@ -9,6 +9,8 @@
 // here (see GetFormattedDouble in formatting.h).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/cstring.h"
 
 // ---- Numbers
@@ -51,5 +53,10 @@ CString ReadTextColumn(const CString& line, int start, int width);
 // `text` as it stands, padded with blanks and cut to `width` (leading blanks kept;
 // QorMakeStrValue of formatting.h drops them).
 CString PadColumn(const CString& text, int width);
+namespace qordata {
+// PadColumn's column of the `length` bytes at `text`, appended to `line`: a writer
+// that builds a whole line needs no string per column.
+void AppendColumn(CString& line, const char* text, size_t length, int width);
+}  // namespace qordata
 // TrimmedNumber of the value, padded and cut to `width`.
 CString TrimmedColumn(double value, int minDecimals, int width);

@@ -20,22 +20,42 @@ void AddLeadingZeroes(CString& s, int n) {
 }
 
 CString QorMakeStrValue(int value, int width, int digits) {
-  CString s = PrintNumber("%d", value);
-  AddLeadingZeroes(s, digits);
-  s = s.Right(digits < 0 ? 0 : digits);
-  return PadColumn(s, width);
+  CString column;
+  qordata::AppendStrValue(column, value, width, digits);
+  return column;
 }
 
 CString QorMakeStrValue(double value, int width, int decimals) {
-  CString s = decimals != 0 ? PrintNumber("%.*f", decimals, value) : PrintNumber("%g", value);
-  return PadColumn(s, width);
+  CString column;
+  qordata::AppendStrValue(column, value, width, decimals);
+  return column;
 }
 
 CString QorMakeStrValue(const char* text, int width) {
-  CString s(text);
-  s.TrimLeft();
-  return PadColumn(s, width);
+  CString column;
+  qordata::AppendStrValue(column, text, width);
+  return column;
 }
+
+namespace qordata {
+void AppendStrValue(CString& line, int value, int width, int digits) {
+  CString s = PrintNumber("%d", value);
+  AddLeadingZeroes(s, digits);
+  s = s.Right(digits < 0 ? 0 : digits);
+  AppendColumn(line, s.c_str(), s.str().size(), width);
+}
+
+void AppendStrValue(CString& line, double value, int width, int decimals) {
+  const CString s = decimals != 0 ? PrintNumber("%.*f", decimals, value) : PrintNumber("%g", value);
+  AppendColumn(line, s.c_str(), s.str().size(), width);
+}
+
+void AppendStrValue(CString& line, const char* text, int width) {
+  text = text ? text : "";
+  while (CString::IsBlank(*text)) ++text;
+  AppendColumn(line, text, std::strlen(text), width);
+}
+}  // namespace qordata
 
 CString GetNumString(CString& s) {
   int i = 0;

@@ -32,6 +32,12 @@ QORDATA_API const char* GetFormattedDouble(double value, CString& out, int minDe
 QORDATA_API double TrimDouble(const double& value, int decimals);
 
 namespace qordata {
+// QorMakeStrValue's columns appended to `line`, for writers that build a whole
+// line without a string per column.
+void AppendStrValue(CString& line, int value, int width, int digits);
+void AppendStrValue(CString& line, double value, int width, int decimals);
+void AppendStrValue(CString& line, const char* text, int width);
+
 // The value truncated toward zero, clamped to the target's range; NaN gives 0.
 // Values read from files can be anything, and a plain cast of those is undefined.
 int TruncateToInt(double value);

@@ -103,10 +103,11 @@ CArchive& CArchive::operator>>(CString& s) {
 
 bool CArchive::ReadString(CString& line) {
   RequireLoading();
-  std::string out;
+  // Read into the line's own buffer: a loop over many lines allocates once.
+  std::string& out = line.str();
+  out.clear();
   const bool any = m_file->ReadToDelimiter('\n', out);
   if (!out.empty() && out.back() == '\r') out.pop_back();
-  line = CString(std::move(out));
   return any;
 }
 

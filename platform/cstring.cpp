@@ -11,7 +11,6 @@ size_t Clamp(int pos, size_t size) {
 }
 
 // ASCII only: the module's texts are 7-bit and must not change meaning with the locale.
-bool IsBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
 int FoldLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 }  // namespace

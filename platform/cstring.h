@@ -55,6 +55,7 @@ class QORDATA_API CString {
   CString Right(int count) const;
 
   // Blanks are the C library's white space (space, tab, CR, LF, VT, FF).
+  static bool IsBlank(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
   CString& TrimLeft();
   CString& TrimRight();
   CString& Trim() { return TrimRight().TrimLeft(); }
