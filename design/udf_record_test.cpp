@@ -152,7 +152,8 @@ TEST(UdfRecordTest, TextRecordLineCarriesTexts) {
             "   I  ",
             line.str());
   r.SetFormatUS("free");
-  ASSERT_EQ(1, r.MakeLine(line, 0));
+  ASSERT_EQ(1, r.MakeLine(line, 0));  // into the same string: the new line replaces the old
+  EXPECT_EQ(108, line.GetLength());
   EXPECT_EQ("T   ", line.str().substr(39, 4));
 }
 
