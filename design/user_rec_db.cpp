@@ -1,6 +1,5 @@
 #include "design/user_rec_db.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "components/comp_db.h"
@@ -16,13 +15,6 @@ using namespace DesignVar;
 const int kOutputFamilies[] = {VO1,    IO1,      PO1,    VD1,       NS1,   ODS1, DIAS1,   AWGS1,
                                INSS1,  CMS1,     PIVS1,  ISP1,      ISRMS1, IRIPPLE1, IO1MIN,
                                OUT_TYPE1, VSRC1, SRC1, VDTYPE1, VDFTYPE1, VDCTYPE1, WP1};
-
-// The first entry whose name is not below `name`.
-template <typename Entries, typename Name>
-auto NameSlot(Entries& entries, const Name& name) {
-  return std::lower_bound(entries.begin(), entries.end(), name,
-                          [](const auto& entry, const Name& key) { return entry.first < key; });
-}
 }  // namespace
 
 CUserRecDB::CUserRecDB() {
@@ -39,8 +31,8 @@ CUDFRecord* CUserRecDB::Find(int id) const {
 
 CUDFRecord* CUserRecDB::Find(const char* name) const {
   if (name == nullptr) return nullptr;
-  auto it = NameSlot(m_byName, name);
-  return it == m_byName.end() || it->first != name ? nullptr : it->second;
+  auto it = m_byName.find(name);
+  return it == m_byName.end() ? nullptr : it->second;
 }
 
 double CUserRecDB::GetValue(int id) const { return Find(id) ? Find(id)->GetValue() : 0.0; }
@@ -137,21 +129,14 @@ int CUserRecDB::SetStrValue(int id, const char* text) {
 void CUserRecDB::Index(CUDFRecord* record) {
   m_nNamesDistinct = -1;
   record->SetUDF(this);
-  const std::string& name = record->m_strName.str();
-  auto slot = NameSlot(m_byName, name);
-  if (slot != m_byName.end() && slot->first == name) {
-    slot->second = record;
-  } else {
-    m_byName.emplace(slot, name, record);
-  }
+  m_byName[record->m_strName.str()] = record;
   m_foldedNames.Add(record->m_strName, record->m_nID);
 }
 
 void CUserRecDB::Unindex(CUDFRecord* record) {
   m_nNamesDistinct = -1;
-  const std::string& name = record->m_strName.str();
-  auto named = NameSlot(m_byName, name);
-  if (named != m_byName.end() && named->first == name && named->second == record) m_byName.erase(named);
+  auto named = m_byName.find(record->m_strName.str());
+  if (named != m_byName.end() && named->second == record) m_byName.erase(named);
   m_foldedNames.Remove(record->m_strName, record->m_nID);
 }
 

@@ -249,10 +249,7 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   CTrfDB m_CustomTrfDB;
   EPackageType m_ePackage = ePackageYF;
   int m_bSIUnits = 0;
-  // Each name's record, sorted by name: a design is copied far more often than it
-  // is edited, and a vector copies in one allocation where a map needs one a name.
-  using NamedRecords = std::vector<std::pair<std::string, CUDFRecord*>>;
-  NamedRecords m_byName;
+  std::map<std::string, CUDFRecord*> m_byName;
   std::map<uint32_t, std::unique_ptr<CUDFRecord>> m_records;
   // The records in ID order, for GetRecord's positions; emptied by every change to
   // m_records and rebuilt on the next call, so that a walk by position stays linear.
