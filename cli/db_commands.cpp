@@ -18,6 +18,7 @@
 #include "cli/output_file.h"
 #include "components/power_lim_db.h"
 #include "platform/archive.h"
+#include "platform/code_page.h"
 
 namespace {
 struct DbOptions {
@@ -78,13 +79,13 @@ int Info(const DbOptions& options) {
   if (text && kind.hasBinary) info["lines"] = outcome.file.scrambled ? "scrambled" : "in the clear";
   if (kind.hasBinary) {
     CString version, date;
-    info["title"] = db->GetHeaderToken().str();
+    info["title"] = qordata::HostToUtf8(db->GetHeaderToken().str());
     info["version"] = db->GetHeaderVersion(version) ? Json(version.str()) : Json();
     // A binary block carries the module version it was accepted for and no date.
     const bool dated = text && db->GetHeaderDate(date) &&
                        db->GetHeaderLine().Find(date) >= 0;
     info["date"] = dated ? Json(date.str()) : Json();
-    if (text) info["header"] = db->GetHeaderLine().str();
+    if (text) info["header"] = qordata::HostToUtf8(db->GetHeaderLine().str());
   }
   info["enciphered"] = db->IsEncrypted() != 0;
   info["records"] = db->GetRecCount();

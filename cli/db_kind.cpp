@@ -17,6 +17,7 @@
 #include "cli/messages.h"
 #include "framework/data_file.h"
 #include "framework/locale_guard.h"
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/string_table.h"
 
@@ -44,7 +45,7 @@ SDbValue ValueFromJson(SDbField::EType type, const Json& value) {
       return SDbValue::Number(value.get<double>());
     case SDbField::eText:
       if (!value.is_string()) throw std::invalid_argument("a string expected");
-      return SDbValue::Text(value.get<std::string>());
+      return SDbValue::Text(qordata::Utf8ToHost(value.get<std::string>()));
   }
   throw std::invalid_argument("a field of an unknown type");
 }
@@ -77,7 +78,7 @@ Json FieldJson(const SDbField& field, const IQorAbstractRecord& record) {
     case SDbValue::eNumber:
       return value.number;
     case SDbValue::eText:
-      return value.text;
+      return qordata::HostToUtf8(value.text);
   }
   return nullptr;
 }

@@ -19,6 +19,7 @@
 #include "cli/variable_units.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
+#include "platform/code_page.h"
 
 namespace {
 struct ShowOptions {
@@ -70,17 +71,17 @@ double Shown(const CUDFRecord& record, double value) {
 }
 
 Json ShownValue(const CUDFRecord& record) {
-  if (record.m_eType == UDF_TEXT) return record.m_strValueText.str();
+  if (record.m_eType == UDF_TEXT) return qordata::HostToUtf8(record.m_strValueText.str());
   return record.GetValueUnits();
 }
 
 Json ShownDefault(const CUDFRecord& record) {
-  if (record.m_eType == UDF_TEXT) return record.m_strDefaultText.str();
+  if (record.m_eType == UDF_TEXT) return qordata::HostToUtf8(record.m_strDefaultText.str());
   return Shown(record, record.m_dDefault);
 }
 
 std::string FormattedDefault(const CUDFRecord& record) {
-  if (record.m_eType == UDF_TEXT) return record.m_strDefaultText.str();
+  if (record.m_eType == UDF_TEXT) return qordata::HostToUtf8(record.m_strDefaultText.str());
   return record.GetFormattedString(record.m_dDefault, 101).str();
 }
 
@@ -95,10 +96,11 @@ Table VariableTable(const std::vector<const CUDFRecord*>& variables, bool si, bo
   for (const CUDFRecord* record : variables) {
     // A conversion to SI may be a reciprocal, which turns the limits round.
     const double min = record->GetMinValueUnits(), max = record->GetMaxValueUnits();
-    std::vector<Json> row = {static_cast<int>(record->m_nID), record->m_strName.str(), record->m_strDescription.str(),
+    std::vector<Json> row = {static_cast<int>(record->m_nID), qordata::HostToUtf8(record->m_strName.str()),
+                             qordata::HostToUtf8(record->m_strDescription.str()),
                              std::string(1, record->GetCharVType())};
     if (numbers) row.push_back(ShownValue(*record));
-    row.push_back(record->GetFormattedString(101).str());
+    row.push_back(qordata::HostToUtf8(record->GetFormattedString(101).str()));
     row.insert(row.end(), {Unit(*record, si), std::min(min, max), std::max(min, max)});
     if (numbers) row.push_back(ShownDefault(*record));
     row.push_back(FormattedDefault(*record));

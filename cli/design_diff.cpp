@@ -7,22 +7,23 @@
 #include "cli/temp_folder.h"
 #include "cli/variable_units.h"
 #include "design/user_rec_db.h"
+#include "platform/code_page.h"
 
 namespace {
 // A number, or the text of a text variable, which is its value.
 Json NumberOrText(const CUDFRecord& record, double number, const CString& text) {
-  if (record.m_eType == UDF_TEXT) return text.str();
+  if (record.m_eType == UDF_TEXT) return qordata::HostToUtf8(text.str());
   return number;
 }
 
 DiffItem VariableItem(const CUDFRecord& record) {
   DiffItem item;
   item.key = {{"ID", record.m_nID}};
-  item.label = std::to_string(record.m_nID) + " " + record.m_strName.str();
-  item.fields = {{"Name", record.m_strName.str()},
-                 {"Description", record.m_strDescription.str()},
+  item.label = std::to_string(record.m_nID) + " " + qordata::HostToUtf8(record.m_strName.str());
+  item.fields = {{"Name", qordata::HostToUtf8(record.m_strName.str())},
+                 {"Description", qordata::HostToUtf8(record.m_strDescription.str())},
                  {"Type", std::string(1, record.GetCharVType())},
-                 {"Format", record.m_strFormatUS.str()},
+                 {"Format", qordata::HostToUtf8(record.m_strFormatUS.str())},
                  {"Value", NumberOrText(record, record.m_dValue, record.m_strValueText)},
                  {"Min", record.m_dMin},
                  {"Max", record.m_dMax},

@@ -13,6 +13,7 @@
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
 #include "framework/locale_guard.h"
+#include "platform/code_page.h"
 
 namespace {
 struct Shown {
@@ -38,8 +39,9 @@ Table ChangesSince(const std::map<uint32_t, Shown>& before, const CUserRecDB& de
     auto old = before.find(r->m_nID);
     if (old == before.end()) continue;
     if (old->second.value == r->m_dValue && old->second.text == r->m_strValueText) continue;
-    changes.rows.push_back({static_cast<int>(r->m_nID), r->m_strName.str(), old->second.formatted.str(),
-                            r->GetFormattedString(101).str()});
+    changes.rows.push_back({static_cast<int>(r->m_nID), qordata::HostToUtf8(r->m_strName.str()),
+                            qordata::HostToUtf8(old->second.formatted.str()),
+                            qordata::HostToUtf8(r->GetFormattedString(101).str())});
   }
   return changes;
 }
@@ -63,8 +65,8 @@ CTrfRecord* FindCore(const LoadedDatabases& databases, int id) {
 // The design keeps its family and package whatever device is copied into it.
 void WarnOfOtherFamily(const CQorCompRec& device, CUserRecDB& design, std::vector<std::string>& warnings) {
   if (device.m_eFamily == design.GetFamily() && device.GetPackage() == design.GetPackage()) return;
-  warnings.push_back("device " + std::to_string(device.m_nID) + " " + device.m_strName.str() + " is of family " +
-                     FamilyText(device.m_eFamily) + ", package " + PackageText(device.GetPackage()) +
+  warnings.push_back("device " + std::to_string(device.m_nID) + " " + qordata::HostToUtf8(device.m_strName.str()) +
+                     " is of family " + FamilyText(device.m_eFamily) + ", package " + PackageText(device.GetPackage()) +
                      "; the design stays family " + FamilyText(design.GetFamily()) + ", package " +
                      PackageText(design.GetPackage()));
 }
@@ -89,10 +91,12 @@ int SelectDesignComponents(const DesignSelectOptions& options) {
 
   std::vector<Fact> facts = DesignFileFacts(options.file, form);
   if (device != nullptr) {
-    facts.push_back({"device", std::to_string(device->m_nID) + " " + device->m_strName.str(), "device", device->m_nID});
+    facts.push_back({"device", std::to_string(device->m_nID) + " " + qordata::HostToUtf8(device->m_strName.str()),
+                     "device", device->m_nID});
   }
   if (core != nullptr) {
-    facts.push_back({"core", std::to_string(core->m_nID) + " " + core->m_strCoreType.str(), "core", core->m_nID});
+    facts.push_back({"core", std::to_string(core->m_nID) + " " + qordata::HostToUtf8(core->m_strCoreType.str()), "core",
+                     core->m_nID});
   }
   facts.push_back({"changed", std::to_string(changes.rows.size()) + " variables", "changed", changes.rows.size()});
   PrintWarnings(warnings);

@@ -10,6 +10,7 @@
 #include "design/user_rec_db.h"
 #include "framework/enumeration_names.h"
 #include "framework/locale_guard.h"
+#include "platform/code_page.h"
 #include "variables/var_def.h"
 
 namespace {
@@ -50,9 +51,10 @@ const char* const kResults[] = {"PO#", "PO", "VMIN", "VMAX", "DMAX", "IP", "IRMS
 
 void AddRow(Table& table, const char* role, const CUDFRecord& record) {
   const Meaning meaning = MeaningOf(static_cast<int>(record.m_nID));
-  table.rows.push_back({role, record.m_strName.str(), record.GetFormattedString(101).str(),
-                        meaning.unit.empty() ? Json() : Json(meaning.unit), record.GetUserSet() != 0,
-                        meaning.description.empty() ? record.m_strDescription.str() : meaning.description});
+  table.rows.push_back(
+      {role, qordata::HostToUtf8(record.m_strName.str()), qordata::HostToUtf8(record.GetFormattedString(101).str()),
+       meaning.unit.empty() ? Json() : Json(meaning.unit), record.GetUserSet() != 0,
+       meaning.description.empty() ? qordata::HostToUtf8(record.m_strDescription.str()) : meaning.description});
 }
 
 bool PerOutput(const char* name) { return name[std::strlen(name) - 1] == '#'; }
@@ -85,8 +87,8 @@ void AddRows(Table& table, const char* role, const char* const (&names)[N], CUse
 Fact Component(const char* label, int id, const CString& name) {
   Json value = Json::object();
   value["ID"] = id;
-  value["name"] = name.str();
-  return {label, std::to_string(id) + " " + name.str(), label, value};
+  value["name"] = qordata::HostToUtf8(name.str());
+  return {label, std::to_string(id) + " " + value["name"].get<std::string>(), label, value};
 }
 
 std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file, DesignForm form) {

@@ -9,9 +9,11 @@
 #include "cli/command.h"
 #include "cli/command_line.h"
 #include "cli/file_args.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "framework/app_version.h"
 #include "framework/last_error.h"
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
 
 namespace {
@@ -90,5 +92,8 @@ int main(int argc, char** argv) {
   } catch (const InputError& e) {
     return Fail(e.what());
   }
+  // A code page setting the tool cannot use would otherwise change its texts unseen.
+  const std::string codePageProblem = qordata::CodePageSettingProblem();
+  if (!codePageProblem.empty()) Warn(codePageProblem);
   return Finish(Run(action));
 }

@@ -13,7 +13,9 @@
 
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "tests/support/host_texts.h"
 #include "tests/support/temp_dir.h"
+#include "xml/xml_archive.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -141,6 +143,27 @@ TEST_F(UdxFileTest, WrittenDesignReadsBack) {
     EXPECT_EQ(r->GetFormattedString(101), back->GetFormattedString(101)) << r->GetName();
     EXPECT_EQ(r->GetUserSet(), back->GetUserSet()) << r->GetName();
   }
+}
+
+// Every text a host may hold, in its own code page, comes back byte for byte from
+// the file, read as a file and through the element archive alike.
+TEST_F(UdxFileTest, HostTextsComeBackByteForByte) {
+  ForEachHostText([this](const HostText& text) {
+    CUserRecDB source;
+    ASSERT_EQ(1, source.ReadPSSDT());
+    source.SetStrValue(148, text.bytes.c_str());  // JAXNAME, text
+    ASSERT_EQ(1, source.Write(dir.File("design.udx").c_str()));
+    ASSERT_EQ(1, design.Read(dir.File("design.udx").c_str()));
+    EXPECT_EQ(text.bytes, design.GetStrValue(148).str());
+
+    std::istringstream in(dir.Read("design.udx"));
+    CXmlArchive archive(in, "XmlDocument");
+    archive.LoadXmlFile();
+    CUserRecDB walked;
+    ASSERT_EQ(1, walked.ReadPSSDT());
+    ASSERT_EQ(1, walked.ReadUDX(archive));
+    EXPECT_EQ(text.bytes, walked.GetStrValue(148).str());
+  });
 }
 
 TEST_F(UdxFileTest, WrittenFileIsPlainXmlForAnyParser) {

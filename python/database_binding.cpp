@@ -176,7 +176,7 @@ class Database {
   py::object Version() const {
     CString version;
     if (!m_state->kind.HasBinary() || !m_state->Open().GetHeaderVersion(version)) return py::none();
-    return ToPython(version.str());
+    return HostTextToPython(version.str());
   }
 
   py::list Warnings() const {

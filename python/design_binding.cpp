@@ -54,8 +54,8 @@ class Variable {
   }
 
   uint32_t Id() const { return m_id; }
-  py::str Name() const { return ToPython(Record().m_strName.str()); }
-  py::str Description() const { return ToPython(Record().m_strDescription.str()); }
+  py::str Name() const { return HostTextToPython(Record().m_strName.str()); }
+  py::str Description() const { return HostTextToPython(Record().m_strDescription.str()); }
   std::string Type() const { return std::string(1, Record().GetCharVType()); }
   bool IsText() const { return Record().m_eType == UDF_TEXT; }
   bool IsOutput() const { return Record().m_bIsOutput != 0; }
@@ -66,7 +66,7 @@ class Variable {
   // The value as stored (US units): a number, or the text of a text variable.
   py::object Value() const {
     const CUDFRecord& record = Record();
-    if (record.m_eType == UDF_TEXT) return ToPython(record.m_strValueText.str());
+    if (record.m_eType == UDF_TEXT) return HostTextToPython(record.m_strValueText.str());
     if (record.m_eType == UDF_INTEGER) return py::int_(static_cast<long long>(record.m_dValue));
     return py::float_(record.m_dValue);
   }
@@ -79,7 +79,7 @@ class Variable {
   py::str Text(bool si) const {
     CQorCLocale numbers;
     CUDFRecord& record = Record();
-    return ToPython(InUnits(m_state->design, si, [&] { return record.GetFormattedString(101).str(); }));
+    return HostTextToPython(InUnits(m_state->design, si, [&] { return record.GetFormattedString(101).str(); }));
   }
 
   double Default() const { return Record().GetDefaultValue(); }
@@ -90,10 +90,11 @@ class Variable {
     CQorCLocale numbers;
     CUDFRecord& record = Record();
     if (record.GetUserSet() && !force) {
-      throw QorError(kFrozen, m_state->path, "variable " + record.m_strName.str() + " is frozen; pass force=True");
+      throw QorError(kFrozen, m_state->path,
+                     "variable " + qordata::HostToUtf8(record.m_strName.str()) + " is frozen; pass force=True");
     }
     if (record.m_eType == UDF_TEXT) {
-      m_state->design.SetStrValue(static_cast<int>(m_id), FromPython(value).c_str());
+      m_state->design.SetStrValue(static_cast<int>(m_id), HostTextFromPython(value).c_str());
       return;
     }
     const double number = value.cast<double>();
@@ -150,7 +151,8 @@ class Design {
 
   py::object Version() const {
     CString version;
-    return m_state->design.GetHeaderVersion(version) ? py::object(ToPython(version.str())) : py::object(py::none());
+    return m_state->design.GetHeaderVersion(version) ? py::object(HostTextToPython(version.str()))
+                                                     : py::object(py::none());
   }
 
   std::vector<Variable> Variables() const {
@@ -169,7 +171,7 @@ class Design {
   }
 
   Variable ByName(const py::object& name) const {
-    const CUDFRecord* record = m_state->design.Find(FromPython(name).c_str());
+    const CUDFRecord* record = m_state->design.Find(HostTextFromPython(name).c_str());
     if (record == nullptr) throw py::key_error(py::repr(name).cast<std::string>());
     return Variable(m_state, record->m_nID);
   }

@@ -3,7 +3,8 @@
 //
 // Only elements and text are kept. Attributes, comments, processing instructions and the
 // document type are read and dropped. Namespace prefixes are not interpreted ("a:b" is
-// simply a name). Text is UTF-8 whatever the document's own encoding was.
+// simply a name). Names and text are in the host's code page (platform/code_page.h),
+// whatever the document's own encoding was.
 #pragma once
 #include <cstddef>
 #include <deque>

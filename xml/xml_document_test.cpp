@@ -9,6 +9,9 @@
 #include <streambuf>
 #include <string>
 
+#include "tests/support/host_texts.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 bool ParseText(XmlDocument& doc, const std::string& text) {
@@ -72,10 +75,20 @@ TEST(XmlDocumentTest, BuildsElementsAndTextInDocumentOrder) {
   EXPECT_EQ(root->ChildText(), "\n  x&A<c>&tail\n");
 }
 
-TEST(XmlDocumentTest, TextIsUtf8WhateverTheDocumentEncoding) {
-  XmlDocument doc;
-  ASSERT_TRUE(ParseText(doc, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xB5</r>"));
-  EXPECT_EQ(doc.Root()->ChildText(), "\xC2\xB5");
+TEST(XmlDocumentTest, TextIsInTheHostsCodePageWhateverTheDocumentEncoding) {
+  const struct {
+    const char* codePage;
+    const char* host;
+  } cases[] = {{"65001", "\xC2\xB5"}, {"1252", "\xB5"}};
+  for (const auto& c : cases) {
+    ScopedEnv setting(kCodePageSetting, c.codePage);
+    for (const char* document : {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xB5</r>",
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC2\xB5</r>"}) {
+      XmlDocument doc;
+      ASSERT_TRUE(ParseText(doc, document));
+      EXPECT_EQ(doc.Root()->ChildText(), c.host) << c.codePage << ": " << document;
+    }
+  }
 }
 
 TEST(XmlDocumentTest, ReportsParserMessageWithPosition) {

@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
 
@@ -84,12 +85,14 @@ class XmlEventParser::Run {
     if (!Charge(kNodeCost + std::strlen(name))) return;
     continued_ = false;
     ++depth_;
-    handler_.StartElement(name);
+    qordata::Utf8ToHost(name, host_);
+    handler_.StartElement(host_.c_str());
   }
 
   void AddText(const XML_Char* text, std::size_t length) {
     if (!Charge(continued_ ? length : kNodeCost + length)) return;
-    handler_.Text(text, length, continued_);
+    qordata::Utf8ToHost(std::string_view(text, length), host_);
+    handler_.Text(host_.data(), host_.size(), continued_);
     continued_ = true;
   }
 
@@ -125,6 +128,8 @@ class XmlEventParser::Run {
   bool stopped_ = false;
   std::size_t input_bytes_ = 0;
   std::size_t used_bytes_ = 0;
+  // The piece in hand in the host's code page; kept to reuse its storage.
+  std::string host_;
 };
 
 void XmlEventParser::Fail(const std::string& message, unsigned long line, unsigned long column) {

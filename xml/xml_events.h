@@ -10,7 +10,8 @@
 // multiple of its input size (see Charge), so expansion fails the parse instead of
 // growing. Namespace prefixes are not interpreted ("a:b" is simply a name);
 // attributes, comments, processing instructions and the document type are dropped.
-// Text is UTF-8 whatever the document's own encoding was.
+// Names and text are in the host's code page (platform/code_page.h), whatever
+// the document's own encoding was.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <utility>
 
+#include "platform/code_page.h"
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -44,41 +46,12 @@ bool EqualsNoCase(const std::string& a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-// Length of the well-formed UTF-8 sequence at text[at] if it encodes a non-ASCII character
-// that XML allows; 0 otherwise (overlong forms, surrogates, U+FFFE/U+FFFF, truncation).
-std::size_t XmlCharUtf8Length(const std::string& text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length;
-  char32_t code;
-  char32_t smallest;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[at + k]);
-    if ((next & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (next & 0x3F);
-  }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  const bool allowed =
-      code >= smallest && code <= 0x10FFFF && !surrogate && code != 0xFFFE && code != 0xFFFF;
-  return allowed ? length : 0;
-}
-
 // `text` as element content that a parser turns back into the same bytes. The carriage
 // return is written as a reference because a parser folds line ends into line feeds.
-std::string EscapeText(const std::string& text, bool utf8) {
+std::string EscapeText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; continue;
       case '<': out += "&lt;"; continue;
@@ -86,22 +59,11 @@ std::string EscapeText(const std::string& text, bool utf8) {
       case '"': out += "&quot;"; continue;
       case '\r': out += "&#13;"; continue;
       case '\t':
-      case '\n': out += static_cast<char>(c); continue;
+      case '\n': out += c; continue;
       default: break;
     }
-    if (c < 0x20) continue;  // no form of these exists in XML 1.0
-    if (c < 0x80 || !utf8) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const std::size_t length = XmlCharUtf8Length(text, i);
-    if (length != 0) {
-      out.append(text, i, length);
-      i += length - 1;
-    } else {  // a stray byte: its Latin-1 character, in UTF-8
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (static_cast<unsigned char>(c) < 0x20) continue;  // no form of these exists in XML 1.0
+    out += c;
   }
   return out;
 }
@@ -140,7 +102,7 @@ void XmlWriter::EndElement() {
 
 void XmlWriter::WriteElement(const std::string& name, const std::string& text) {
   if (!Open(name)) return;
-  out_ << EscapeText(text, utf8_);
+  out_ << EscapeText(utf8_ ? qordata::HostToUtf8(text) : text);
   EndElement();
 }
 

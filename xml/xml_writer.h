@@ -22,10 +22,10 @@ class XmlWriter {
 
   // Writes <?xml version="1.0" encoding="..."?>. REQUIRES: nothing written yet.
   //
-  // Text is taken to be in the declared encoding and written unchanged, with one
-  // exception: for UTF-8 (also the default with no declaration) any byte that does not
-  // start a well-formed UTF-8 sequence of a character XML allows is taken as a Latin-1
-  // character and written in UTF-8, so the file always reads back.
+  // For UTF-8 (also the default with no declaration) text is in the host's code page
+  // and written as qordata::HostToUtf8 gives it (platform/code_page.h), so that every
+  // byte reads back; for any other encoding it is taken to be in that encoding and
+  // written unchanged.
   void WriteDeclaration(const std::string& encoding);
 
   // Writes <!DOCTYPE name SYSTEM "system_id">. REQUIRES: no element and no document type
@@ -40,7 +40,7 @@ class XmlWriter {
 
   // Writes a whole element holding `text`. The text reads back byte for byte, except that
   // characters XML cannot carry at all (NUL and the control characters other than tab,
-  // line feed and carriage return) are left out, and the UTF-8 mend of WriteDeclaration.
+  // line feed and carriage return) are left out.
   void WriteElement(const std::string& name, const std::string& text);
 
   // Closes every element still open, ends the last line and flushes. True when the whole

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/host_texts.h"
+#include "tests/support/temp_dir.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -69,12 +71,13 @@ TEST(XmlWriterTest, TextsReadBackThroughTheParser) {
       {"\xC2\xB5\xE2\x82\xAC\xF0\x9F\x98\x80\x7F", "\xC2\xB5\xE2\x82\xAC\xF0\x9F\x98\x80\x7F"},
       // XML has no form at all for these controls: they are left out.
       {std::string("a\0b\x01\x08\x0B\x0C\x1F" "c", 9), "abc"},
-      // Bytes that are not UTF-8 are read as Latin-1, so the file stays readable.
-      {"\xB5 \xC3 \xFF", "\xC2\xB5 \xC3\x83 \xC3\xBF"},
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // a surrogate
-      {"\xEF\xBF\xBF", "\xC3\xAF\xC2\xBF\xC2\xBF"},  // U+FFFF
-      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},              // overlong
+      // Bytes that are not UTF-8 travel escaped and come back as they were.
+      {"\xB5 \xC3 \xFF", "\xB5 \xC3 \xFF"},
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBF"},  // U+FFFF
+      {"\xC0\xAF", "\xC0\xAF"},          // overlong
   };
+  ScopedEnv utf8Host(kCodePageSetting, "65001");
   for (bool indent : {true, false}) {
     std::stringstream file;
     XmlWriter writer(file, indent);
@@ -95,9 +98,39 @@ TEST(XmlWriterTest, TextsReadBackThroughTheParser) {
   }
 }
 
+// The file is UTF-8 whatever the host's code page: a Windows-1252 host's "µ" is
+// written as the character, and every host text reads back as it was.
+TEST(XmlWriterTest, HostTextsTravelInUtf8AndComeBackAsTheyWere) {
+  for (const HostCodePage& page : HostCodePages()) {
+    ScopedEnv setting(kCodePageSetting, page.setting);
+    std::stringstream file;
+    XmlWriter writer(file, true);
+    writer.WriteDeclaration("UTF-8");
+    writer.StartElement("r");
+    for (const HostText& text : page.texts) writer.WriteElement("t", text.bytes);
+    ASSERT_TRUE(writer.Finish());
+
+    XmlDocument doc;
+    ASSERT_TRUE(doc.Parse(file)) << doc.ErrorMessage() << "\n" << file.str();
+    const XmlNode* element = doc.Root()->FirstChildElement();
+    for (const HostText& text : page.texts) {
+      ASSERT_NE(element, nullptr);
+      EXPECT_EQ(element->ChildText(), text.bytes) << "code page " << page.setting << ": " << text.what;
+      element = element->NextSiblingElement();
+    }
+  }
+  ScopedEnv windows1252(kCodePageSetting, "1252");
+  std::ostringstream file;
+  XmlWriter writer(file, false);
+  writer.WriteElement("t", "10 \xB5H");
+  ASSERT_TRUE(writer.Finish());
+  EXPECT_EQ(file.str(), "<t>10 \xC2\xB5H</t>");
+}
+
 TEST(XmlWriterTest, OtherEncodingsTakeTextAsItIs) {
   std::stringstream file;
   XmlWriter writer(file, false);
+  ScopedEnv utf8Host(kCodePageSetting, "65001");
   writer.WriteDeclaration("ISO-8859-1");
   writer.WriteElement("r", "\xB5\x01");
   ASSERT_TRUE(writer.Finish());
