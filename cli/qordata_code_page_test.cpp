@@ -67,13 +67,13 @@ TEST_F(QordataTest, DumpAndPackGiveEveryHostTextBack) {
       EXPECT_EQ(TempDir::ReadFile(binary), TempDir::ReadFile(dir.File("packed.err"))) << source;
     }
   }
-  // What a Windows-1252 host stores as "µ" is the character in JSON.
+  // What a Windows-1252 host stores as a micro sign (0xB5) is the character in JSON.
   ScopedEnv windows1252(kCodePageSetting, "1252");
   const Outcome json = Qordata({"db", "dump", WriteMessages(dir, {{"mu", "10 \xB5H"}}), "--format", "json"});
   EXPECT_NE(std::string::npos, json.out.find("\"Text\": \"10 \xC2\xB5H\"")) << json.out;
 }
 
-// A core part number holding a Windows-1252 "µ" (or any other host text) keeps its
+// A core part number holding a Windows-1252 micro sign (or any other host text) keeps its
 // bytes through the XML form: the conversion has nothing to warn of.
 TEST_F(QordataTest, DesignTextsComeBackFromTheXmlForm) {
   ForEachHostText([this](const HostText& text) {

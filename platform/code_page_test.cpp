@@ -67,7 +67,7 @@ TEST(CodePageTest, ConvertsBetweenThePageAndUnicode) {
       {"65001", "a cut sequence byte by byte", "\xE2\x82!", "\xEE\xBF\xA2\xEE\xBE\x82!", true},
       {"65001", "a NUL", std::string("a\0b", 3), std::string("a\0b", 3), true},
       {"utf-8", "the name of UTF-8 in any case", "\xC2\xB5", "\xC2\xB5", true},
-      {"1252", "\xC2\xB5", "\xB5", "\xC2\xB5", true},
+      {"1252", "the micro sign", "\xB5", "\xC2\xB5", true},
       {"1252", "the euro sign", "\x80", "\xE2\x82\xAC", true},
       {"1252", "an undefined byte as its escape", "\x81", "\xEE\xBE\x81", true},
       {"1250", "another page", "\x8A\xB9", "\xC5\xA0\xC4\x85", true},

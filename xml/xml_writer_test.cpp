@@ -98,7 +98,7 @@ TEST(XmlWriterTest, TextsReadBackThroughTheParser) {
   }
 }
 
-// The file is UTF-8 whatever the host's code page: a Windows-1252 host's "µ" is
+// The file is UTF-8 whatever the host's code page: a Windows-1252 host's micro sign is
 // written as the character, and every host text reads back as it was.
 TEST(XmlWriterTest, HostTextsTravelInUtf8AndComeBackAsTheyWere) {
   for (const HostCodePage& page : HostCodePages()) {

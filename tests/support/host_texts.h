@@ -26,8 +26,8 @@ inline const std::vector<HostCodePage>& HostCodePages() {
        {
            {"ASCII", "Core EE16/8 N87, 0.25 mm"},
            {"empty", ""},
-           {"µ in UTF-8", "10 \xC2\xB5H"},
-           {"µ in Windows-1252: no UTF-8", "10 \xB5H"},
+           {"micro sign in UTF-8", "10 \xC2\xB5H"},
+           {"micro sign in Windows-1252: no UTF-8", "10 \xB5H"},
            {"a cut sequence", "\xE2\x82"},
            {"an overlong form", "\xC0\xAF"},
            {"a surrogate", "\xED\xA0\x80"},
@@ -45,8 +45,8 @@ inline const std::vector<HostCodePage>& HostCodePages() {
        {
            {"ASCII", "Core EE16/8 N87, 0.25 mm"},
            {"empty", ""},
-           {"µ", "10 \xB5H"},
-           {"µ in UTF-8: two characters here", "10 \xC2\xB5H"},
+           {"micro sign", "10 \xB5H"},
+           {"micro sign in UTF-8: two characters here", "10 \xC2\xB5H"},
            {"the euro sign", "\x80"},
            {"bytes Windows-1252 leaves undefined", "\x81\x8D\x8F\x90\x9D"},
            {"every high byte",
