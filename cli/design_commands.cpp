@@ -19,6 +19,7 @@
 #include "cli/variable_units.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
+#include "platform/string_format.h"
 
 namespace {
 struct ShowOptions {

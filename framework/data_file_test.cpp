@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
