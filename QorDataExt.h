@@ -25,6 +25,7 @@
 #include "framework/formatting.h"
 #include "framework/fs_exist.h"
 #include "framework/last_error.h"
+#include "framework/library_version.h"
 #include "framework/locale_guard.h"
 #include "framework/enumeration_names.h"
 #include "framework/qor_registry.h"
@@ -60,7 +61,6 @@
 #include "prefs/pref_trans.h"
 #include "prefs/bias_presets.h"
 #include "prefs/diode_presets.h"
-#include "prefs/presets.h"
 #include "prefs/user_prefs.h"
 
 #include "diagnostics/design_diags.h"

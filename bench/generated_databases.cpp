@@ -13,6 +13,7 @@
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
+#include "platform/string_format.h"
 #include "platform/string_table.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 
 struct Outcome {

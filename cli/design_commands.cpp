@@ -20,6 +20,7 @@
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
 #include "platform/code_page.h"
+#include "platform/string_format.h"
 
 namespace {
 struct ShowOptions {

@@ -21,6 +21,7 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 #include "platform/file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"

@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/atomic_file.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 #include "platform/exceptions.h"
 
 CString LibraryPath(const std::string& path) {

@@ -32,6 +32,7 @@
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 #include "platform/message_box.h"
 
 namespace {

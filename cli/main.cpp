@@ -12,16 +12,22 @@
 #include "cli/messages.h"
 #include "cli/output_file.h"
 #include "framework/app_version.h"
+#include "framework/library_version.h"
 #include "framework/last_error.h"
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
 
 namespace {
+// The module's product version, which the database files carry, and the interface
+// version of the library the tool is built from.
 std::string VersionText() {
   int major = 0, minor = 0, build = 0, priv = 0;
   GetFileVersion(major, minor, build, priv);
+  int libMajor = 0, libMinor = 0, libPatch = 0;
+  GetLibraryVersion(libMajor, libMinor, libPatch);
   return "qordata " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
-         std::to_string(priv);
+         std::to_string(priv) + "\nlibrary " + std::to_string(libMajor) + "." + std::to_string(libMinor) + "." +
+         std::to_string(libPatch);
 }
 
 int Fail(const std::string& message) {
@@ -61,7 +67,7 @@ int main(int argc, char** argv) {
   CheckStandardOutput();
   CLI::App app("Inspect, convert, pack, check and compare the database files and designs of the data module.",
                "qordata");
-  app.set_version_flag("--version", VersionText(), "print the version and exit");
+  app.set_version_flag("--version", VersionText(), "print the module version and the library version, and exit");
   // One command a run: the words after it are its own, even one that names a command ('qordata help db').
   app.require_subcommand(0, 1);
   AddVerbosityFlags(app);

@@ -13,7 +13,9 @@
 #include "cli/cli_test_support.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "framework/library_version.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 
 
 
@@ -27,7 +29,10 @@ TEST_F(QordataTest, HelpAndVersion) {
   }
   const Outcome version = Qordata({"--version"});
   EXPECT_EQ(0, version.status);
-  EXPECT_EQ("qordata 4.0.0.1\n", version.out);
+  // The module's product version, then the interface version the library's header defines.
+  EXPECT_EQ("qordata 4.0.0.1\nlibrary " + std::to_string(QORDATA_VERSION_MAJOR) + "." +
+                std::to_string(QORDATA_VERSION_MINOR) + "." + std::to_string(QORDATA_VERSION_PATCH) + "\n",
+            version.out);
 }
 
 TEST_F(QordataTest, PackAndUnpackKeepEveryRecord) {

@@ -30,8 +30,9 @@ install(EXPORT QorDataExtTargets NAMESPACE QorDataExt::
 configure_package_config_file(cmake/QorDataExtConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/QorDataExtConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QorDataExt)
+# A host asks find_package for the interface version it was written against.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/QorDataExtConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  VERSION ${QORDATA_LIBRARY_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/QorDataExtConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/QorDataExtConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/QorDataExt)

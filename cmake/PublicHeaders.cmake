@@ -28,6 +28,7 @@ set(QORDATA_PUBLIC_HEADERS
   framework/fs_exist.h
   framework/id_index.h
   framework/last_error.h
+  framework/library_version.h
   framework/locale_guard.h
   framework/name_index.h
   framework/object_set.h
@@ -56,7 +57,6 @@ set(QORDATA_PUBLIC_HEADERS
   prefs/pref_colors.h
   prefs/pref_input.h
   prefs/pref_trans.h
-  prefs/presets.h
   prefs/user_prefs.h
   variables/qor_const.h
   variables/qor_var.h

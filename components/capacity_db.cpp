@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/module.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kDefaultFile[] = "CList$.qor";

@@ -11,6 +11,7 @@
 #include "components/trf_db.h"
 #include "framework/data_file.h"
 #include "platform/cstring.h"
+#include "platform/string_format.h"
 
 namespace {
 template <class V>

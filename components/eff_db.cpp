@@ -7,7 +7,9 @@
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
 #include "platform/archive.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kTitle[] = "Efficiency File";

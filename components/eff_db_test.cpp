@@ -13,6 +13,7 @@
 #include "framework/app_version.h"
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_locale.h"
 

@@ -5,6 +5,7 @@
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "platform/archive.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kTitle[] = "Error List File";

@@ -89,7 +89,7 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
   // "Requested record with ID <id> was not found in DB." when there is none.
   // Null: 0.
   virtual int DeleteRecord(CErrRecord* record);
-  // 77 "Duplicate Error name "<name>" not allowed!" when a record other than the
+  // 77 `"Duplicate Error name "<name>" not allowed!"` when a record other than the
   // one with except's ID (when given) has `name` without regard to case; else 1
   // and the error cleared.
   virtual int ValidateName(const char* name, IQorAbstractRecord* except);

@@ -6,8 +6,10 @@
 
 #include "components/opt_lim_db.h"
 #include "framework/formatting.h"
+#include "platform/afx_message_box.h"
 #include "platform/exceptions.h"
 #include "platform/message_box.h"
+#include "platform/string_format.h"
 
 namespace {
 constexpr double kTopIntervalStart = 300.0;

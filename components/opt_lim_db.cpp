@@ -11,8 +11,10 @@
 #include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
+#include "platform/afx_message_box.h"
 #include "platform/archive.h"
 #include "platform/message_box.h"
+#include "platform/string_format.h"
 #include "platform/string_table.h"
 
 const SOPLName g_OPLNames[48] = {

@@ -40,7 +40,7 @@ struct QORDATA_API SOPLName {
 
 // The 48 limit variables the module knows, IDs 1000 ("DGOAL") to 1047
 // ("BM_ADJ_NOMINAL") in table order; "BP_MAX" is 1028.
-extern const SOPLName g_OPLNames[48];
+extern QORDATA_API const SOPLName g_OPLNames[48];
 
 class QORDATA_API COPLRecord : public IQorAbstractRecord {
  public:
@@ -168,7 +168,7 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   virtual COPLRecord* GetNextRecord(RecordIterator& it);
   // Names are checked together with the key by ValidateRecord: always 1.
   virtual int ValidateName(const char* name, IQorAbstractRecord* record);
-  // 77 with string 1018 "Duplicated Limit ID "<id>" is not alowed" when record's ID
+  // 77 with string 1018 `"Duplicated Limit ID "<id>" is not alowed"` when record's ID
   // is held and there is no `replaced` record or its ID differs; 77 with string
   // 1019 (name, long family and optimization names, interval number) when a record
   // with record's name (without regard to case) and key is held and there is no

@@ -1,4 +1,5 @@
 #include "components/picture_db.h"
+#include "platform/bmp_codec.h"
 
 #include <cerrno>
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "design/user_rec_db.h"
+#include "platform/bmp_codec.h"
 #include "platform/embedded_resource.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "framework/formatting.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kTitle[] = "Power Intervals";

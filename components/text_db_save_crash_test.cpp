@@ -11,6 +11,7 @@
 
 #include "components/error_db.h"
 #include "components/trf_db.h"
+#include "platform/string_format.h"
 #include "tests/support/killed_child.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,6 +10,7 @@
 #include "framework/formatting.h"
 #include "framework/last_error.h"
 #include "platform/archive.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kHeaderToken[] = "Trans. Param's";

@@ -6,6 +6,7 @@
 #include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
 #include "platform/archive.h"
 
 namespace {

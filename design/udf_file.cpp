@@ -12,6 +12,7 @@
 #include "design/written_values.h"
 #include "framework/accessors.h"
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
 #include "framework/fs_exist.h"
 #include "framework/locale_guard.h"
 #include "platform/archive.h"
@@ -19,6 +20,7 @@
 #include "platform/embedded_resource.h"
 #include "platform/exceptions.h"
 #include "platform/module.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kToken[] = "User Data File";

@@ -11,9 +11,11 @@
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
 #include "framework/tolerance.h"
 #include "platform/archive.h"
 #include "platform/locale.h"
+#include "platform/string_format.h"
 
 namespace {
 // A variable's line in the text form; its last column holds the user-set flag.

@@ -5,6 +5,7 @@
 
 #include "design/udf_record.h"
 #include "framework/formatting.h"
+#include "platform/string_format.h"
 
 namespace {
 // Where the elements sit: the root, its children, their children.

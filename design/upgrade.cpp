@@ -5,6 +5,7 @@
 #include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/formatting.h"
+#include "platform/string_format.h"
 
 namespace {
 bool NameIs(const CUDFRecord& r, const char* name) { return r.m_strName.CompareNoCase(name) == 0; }

@@ -7,6 +7,8 @@
 #include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
+#include "platform/string_format.h"
 
 namespace {
 using namespace DesignVar;

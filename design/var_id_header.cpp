@@ -3,7 +3,9 @@
 #include "design/design_vars.h"
 #include "design/user_rec_db.h"
 #include "framework/app_version.h"
+#include "platform/afx_message_box.h"
 #include "platform/message_box.h"
+#include "platform/string_format.h"
 #include "platform/string_table.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "components/error_db.h"
 #include "framework/accessors.h"
+#include "platform/string_format.h"
 
 namespace {
 constexpr const char* kSeparators = " \n\r\t^";

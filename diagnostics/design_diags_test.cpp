@@ -9,6 +9,7 @@
 #include "components/error_db.h"
 #include "framework/accessors.h"
 #include "module/module_app.h"
+#include "platform/string_format.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/filesystem.h"
 #include "platform/folder_handle.h"
 #include "platform/module.h"
+#include "platform/string_format.h"
 
 namespace {
 constexpr const char* kLogName = "OptDebug.log";

@@ -13,6 +13,7 @@
 
 #include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

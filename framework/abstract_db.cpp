@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/string_format.h"
 
 namespace {
 const char kOlderEfficiencyTitle[] = "JAX Efficiency";

@@ -29,8 +29,8 @@ class QORDATA_API CQorAppVersionInfo {
   int m_nPrivate = 0;
 };
 
-CArchive& operator<<(CArchive& ar, const CQorAppVersionInfo& v);
-CArchive& operator>>(CArchive& ar, CQorAppVersionInfo& v);
+QORDATA_API CArchive& operator<<(CArchive& ar, const CQorAppVersionInfo& v);
+QORDATA_API CArchive& operator>>(CArchive& ar, CQorAppVersionInfo& v);
 
 // The module's product version (4.0.0.1); 1, or 0 with the outputs unchanged.
 QORDATA_API int GetFileVersion(int& major, int& minor, int& build, int& priv);

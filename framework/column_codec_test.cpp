@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
 #include "tests/support/user_locale.h"
 
 namespace {

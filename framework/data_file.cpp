@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/filesystem.h"
 #include "platform/module.h"
+#include "platform/string_format.h"
 
 namespace {
 constexpr size_t kMaxName = 259;

@@ -38,6 +38,8 @@ class QORDATA_API CQorDataFile : public ILastError {
   int OpenFileRead();
   // Reads these bytes as if they were the file's content; the name is not used.
   int OpenBytesRead(const void* data, size_t size);
+  // A target that cannot be written (a folder, a missing folder, a file or folder
+  // without write permission) fails here, with code 81, and not at CloseFile.
   int OpenFileWrite();
   int OpenFileAppend();
   // Ends any open file; for a write, commits it (see above). Always 1 unless a

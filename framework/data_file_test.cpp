@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <csignal>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -106,6 +113,73 @@ TEST(DataFileTest, FailedWriteKeepsThePreviousFile) {
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ("precious", dir.Read("keep.txt"));
   EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
+namespace {
+// A check that the file permissions must refuse. Root passes every permission
+// check, so as root it runs in a child process that has given up root for the
+// unprivileged "nobody" (65534); the result comes back as the exit status.
+bool CheckUnprivileged(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+    ::_exit(dropped && check() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<std::string> FolderListing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+// The call that opens the file for writing tells that the target cannot be
+// written, not the close that would have committed it; nothing in the folder changes.
+TEST(DataFileTest, ATargetThatCannotBeWrittenFailsWhenOpened) {
+  TempDir dir;
+  // Others may pass through the folder, so that an unprivileged check meets the
+  // permissions of the entries below it and not of the folder itself.
+  ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
+  std::filesystem::create_directory(dir.File("folder"));
+  dir.Write("folder/inside.txt", "kept");
+  dir.Write("read-only.txt", "precious");
+  ASSERT_EQ(0, ::chmod(dir.File("read-only.txt").c_str(), 0444));
+  std::filesystem::create_directory(dir.File("locked"));
+  ASSERT_EQ(0, ::chmod(dir.File("locked").c_str(), 0555));
+  struct Row {
+    const char* what;
+    std::string target;
+    bool permissions;  // refused by the permissions alone
+  };
+  const Row rows[] = {
+      {"a folder", dir.File("folder"), false},
+      {"a file in a missing folder", dir.File("missing/out.txt"), false},
+      {"a read-only file", dir.File("read-only.txt"), true},
+      {"a new file in a folder without write permission", dir.File("locked/out.txt"), true},
+  };
+  const std::vector<std::string> before = FolderListing(dir.path());
+  for (const Row& row : rows) {
+    // Both ways into a write: opening it, and a first line with nothing open.
+    const auto refused = [&row] {
+      CQorDataFile opened, written;
+      opened.SetFileName(row.target.c_str());
+      written.SetFileName(row.target.c_str());
+      return opened.OpenFileWrite() == 0 && opened.GetLastError() == 81 && written.WriteString("line", 0) == 0 &&
+             written.GetLastError() == 81 && written.CloseFile() == 1;
+    };
+    EXPECT_TRUE(row.permissions ? CheckUnprivileged(refused) : refused()) << row.what;
+    EXPECT_EQ(before, FolderListing(dir.path())) << row.what;
+  }
+  EXPECT_EQ("precious", dir.Read("read-only.txt"));
+  EXPECT_EQ("kept", dir.Read("folder/inside.txt"));
 }
 
 TEST(DataFileTest, AppendAddsAtTheEnd) {

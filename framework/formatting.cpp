@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "framework/column_codec.h"
+#include "framework/formatting_helpers.h"
 #include "platform/locale.h"
 
 namespace {

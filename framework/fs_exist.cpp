@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/filesystem.h"
+#include "platform/string_format.h"
 
 namespace {
 const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "COM1", "COM2", "COM3",

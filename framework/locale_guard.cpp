@@ -4,6 +4,7 @@
 
 #include "framework/column_codec.h"
 #include "platform/locale.h"
+#include "platform/string_format.h"
 
 namespace {
 // The name of the locale in force, which setlocale takes back as it is (a mixed

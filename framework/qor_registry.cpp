@@ -7,6 +7,7 @@
 
 #include "framework/column_codec.h"
 #include "framework/last_error.h"
+#include "platform/registry_store.h"
 
 namespace {
 const char kValueFallback[] = "error in RegQueryValueEx";

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "framework/last_error.h"
+#include "platform/registry_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/exceptions.h"
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 #include "platform/win_app.h"
 #include "prefs/user_prefs.h"
 

@@ -14,7 +14,9 @@
 #include "prefs/presets.h"
 #include "variables/qor_const.h"
 #include "variables/uom.h"
+#include "variables/uom_factory.h"
 #include "variables/var_def.h"
+#include "variables/var_factory.h"
 
 namespace {
 // The attached application object, or null. Never destroyed by static

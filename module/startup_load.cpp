@@ -15,9 +15,11 @@
 #include "framework/data_file.h"
 #include "framework/fs_exist.h"
 #include "framework/locale_guard.h"
+#include "platform/afx_message_box.h"
 #include "platform/exceptions.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
+#include "platform/string_format.h"
 #include "platform/string_table.h"
 
 namespace {

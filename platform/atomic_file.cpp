@@ -30,6 +30,11 @@ bool CAtomicFile::Open(const char* target, CFileException* error) {
   m_target = FollowLink(target);
   // Replacing a file its owner made read-only would bypass that protection.
   const PathKind kind = GetPathKind(m_target);
+  // A folder would only refuse the rename at Commit, after every write had seemed to succeed.
+  if (kind == PathKind::directory) {
+    if (error) *error = CFileException(EISDIR, target);
+    return false;
+  }
   if (kind != PathKind::missing && !IsWritable(m_target)) {
     if (error) *error = CFileException(errno, target);
     return false;

@@ -20,7 +20,8 @@ class CAtomicFile {
   CAtomicFile(const CAtomicFile&) = delete;
   CAtomicFile& operator=(const CAtomicFile&) = delete;
 
-  // Creates the temporary file; false (with `error` filled) when it cannot be made.
+  // Creates the temporary file; false (with `error` filled) when it cannot be made
+  // or the target could not be replaced (a folder, a file the process may not write).
   bool Open(const char* target, CFileException* error);
   // The temporary file to write into. REQUIRES: Open succeeded.
   CFile& File() { return m_file; }

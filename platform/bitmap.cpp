@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/bmp_codec.h"
 #include "platform/embedded_resource.h"
 
 namespace {

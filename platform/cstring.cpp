@@ -1,4 +1,5 @@
 #include "platform/cstring.h"
+#include "platform/string_format.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -79,10 +79,10 @@ class QORDATA_API CString {
   std::string m_str;
 };
 
-CString operator+(const CString& a, const CString& b);
-CString operator+(const CString& a, const char* b);
-CString operator+(const char* a, const CString& b);
-CString operator+(const CString& a, char b);
+QORDATA_API CString operator+(const CString& a, const CString& b);
+QORDATA_API CString operator+(const CString& a, const char* b);
+QORDATA_API CString operator+(const char* a, const CString& b);
+QORDATA_API CString operator+(const CString& a, char b);
 
 inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
 inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
@@ -92,10 +92,3 @@ inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
 inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
 inline bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
 
-namespace qordata {
-// printf into a new string.
-CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// ASCII case-insensitive comparison of two C strings (null counts as empty).
-int CompareNoCase(const char* a, const char* b);
-}  // namespace qordata

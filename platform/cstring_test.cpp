@@ -1,4 +1,5 @@
 #include "platform/cstring.h"
+#include "platform/string_format.h"
 #include "tests/support/user_locale.h"
 
 #include <gtest/gtest.h>

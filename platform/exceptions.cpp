@@ -1,4 +1,5 @@
 #include "platform/exceptions.h"
+#include "platform/string_format.h"
 
 #include <algorithm>
 #include <cstring>

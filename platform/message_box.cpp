@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/afx_message_box.h"
 
 #include <cstdio>
 #include <mutex>

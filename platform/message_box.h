@@ -24,13 +24,6 @@ using MessageBoxHandler = std::function<int(const char* caption, const char* tex
 // Installs `handler` (an empty one restores the default); returns the previous one.
 QORDATA_API MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
-namespace qordata {
-// The framework's message box, captioned with the application's title.
-int AfxMessageBox(const char* text, unsigned type = MB_OK);
-// The operating system's message box with an explicit caption.
-int MessageBox(const char* text, const char* caption, unsigned type = MB_OK);
-}  // namespace qordata
-
 // The caption used by AfxMessageBox; the host may change it.
 QORDATA_API void SetApplicationTitle(const char* title);
 QORDATA_API const char* GetApplicationTitle();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/string_format.h"
 #include "prefs/profile_access.h"
 
 namespace {

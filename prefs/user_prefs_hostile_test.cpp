@@ -9,6 +9,7 @@
 
 #include "components/trf_db.h"
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 #include "platform/win_app.h"
 #include "prefs/presets.h"
 #include "prefs/user_prefs.h"

@@ -12,6 +12,7 @@
 
 #include <pybind11/stl.h>
 
+#include "platform/string_format.h"
 #include "python/bindings.h"
 #include "python/errors.h"
 #include "python/kinds_adapter.h"

@@ -3,7 +3,7 @@
 # decimal-comma locale the formatting tests run under. Safe to run again.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
+packages=(build-essential cmake pkg-config clang libclang-rt-14-dev python3-clang-14 doxygen
           libexpat1-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev locales python3
           pybind11-dev python3-dev python3-pytest python3-pandas)

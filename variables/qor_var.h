@@ -2,8 +2,8 @@
 // (var_def.h) and through it to its unit and the unit's SI partner (uom.h).
 //
 // Five kinds: scalar integer, floating-point and text variables
-// (CQorVarBase<int,int,0>, <double,double,1>, <CString,const char*,2>) and per-output
-// lists of integers or floating-point values (CQorVarList<int>, <double>). Every
+// (`CQorVarBase<int,int,0>`, `<double,double,1>`, `<CString,const char*,2>`) and per-output
+// lists of integers or floating-point values (`CQorVarList<int>`, `<double>`). Every
 // reader takes an SI flag, which converts the value into the SI partner unit when
 // the variable has a unit, and an index, which only the lists use.
 //

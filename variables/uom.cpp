@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "framework/formatting.h"
+#include "framework/formatting_helpers.h"
+#include "variables/uom_factory.h"
 
 namespace {
 

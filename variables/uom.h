@@ -91,7 +91,3 @@ class QORDATA_API CQorUomFactory : public ISerial {
 // which the module's load sequence does through InitUomFactory before any host
 // call, and is destroyed when the module unloads.
 QORDATA_API CQorUomFactory& GetUomFactory();
-namespace qordata {
-// Makes sure the process-wide unit registry exists and is filled.
-void InitUomFactory();
-}  // namespace qordata

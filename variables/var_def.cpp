@@ -2,6 +2,7 @@
 
 #include "variables/uom.h"
 #include "variables/var_def_table.h"
+#include "variables/var_factory.h"
 
 int GetFirstOutputID(const CQorVarDef& def) {
   // In the template design 187 is BIAS_TYPE and 205 is SRC6; the per-output

@@ -92,7 +92,3 @@ class QORDATA_API CQorVarFactory : public ISerial {
 // for (after the unit registry), which the module's load sequence does through
 // InitVarFactory before any host call, and is destroyed when the module unloads.
 QORDATA_API CQorVarFactory& GetVarFactory();
-namespace qordata {
-// Makes sure the process-wide definition registry exists and is filled.
-void InitVarFactory();
-}  // namespace qordata

@@ -2,6 +2,7 @@
 
 #include "design/user_rec_db.h"
 #include "platform/archive.h"
+#include "platform/string_format.h"
 #include "variables/qor_var.h"
 #include "xml/xml_archive.h"
 

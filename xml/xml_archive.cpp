@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/last_error.h"
+#include "platform/string_format.h"
 #include "xml/xml_document.h"
 #include "xml/xml_events.h"
 #include "xml/xml_values.h"

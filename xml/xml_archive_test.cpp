@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/last_error.h"
+#include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/column_codec.h"
+#include "platform/string_format.h"
 
 namespace {
 // A format that prints one double and nothing else, taken apart.

@@ -15,6 +15,8 @@ import tempfile
 import warnings
 
 from qordata._core import (
+    __version__,
+    module_version,
     Database,
     Design,
     Error,
@@ -30,7 +32,7 @@ from qordata._core import (
 
 __all__ = [
     "Change", "ConversionWarning", "Database", "Design", "Error", "FolderLoad", "Record", "Variable",
-    "database_from_dataframe", "kinds", "load_folder", "new_database", "open_database", "open_design",
+    "database_from_dataframe", "kinds", "load_folder", "module_version", "new_database", "open_database", "open_design",
 ]
 
 

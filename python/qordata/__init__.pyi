@@ -4,6 +4,11 @@ start-up load of a database folder."""
 import os
 from typing import Any, Dict, Iterator, List, NamedTuple, Optional, Tuple, Union
 
+__version__: str
+"""The library's interface version, major.minor.patch."""
+module_version: str
+"""The module's product version, which the database files carry (4.0.0.1)."""
+
 _Path = Union[str, "os.PathLike[str]"]
 _Value = Union[int, float, str, None]
 

@@ -32,3 +32,9 @@ def test_a_missing_folder_raises_the_modules_error(tmp_path):
     with pytest.raises(qordata.Error) as error:
         qordata.load_folder(missing)
     assert (error.value.filename, error.value.code, error.value.text) == (missing, 0, "no such folder")
+
+
+def test_the_versions_are_the_tools(tool):
+    module, library = tool("--version").stdout.decode().splitlines()
+    assert module == "qordata " + qordata.module_version
+    assert library == "library " + qordata.__version__

@@ -1,5 +1,5 @@
 # cmake -DSTAGE=prefix -DLIBDIR=lib -DSOURCES=folder -DOUT=folder -DCXX=compiler -DSANITIZE=ON|OFF
-#       -DAPP_DIR=folder -DDESIGN=file -P build_with_pkg_config.cmake
+#       -DAPP_DIR=folder -DDESIGN=file -DVERSION=interface version -P build_with_pkg_config.cmake
 # Builds the consumer and the host example with nothing but what pkg-config says,
 # as a host's own makefile would, and runs both.
 set(ENV{PKG_CONFIG_PATH} "${STAGE}/${LIBDIR}/pkgconfig")
@@ -9,6 +9,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pkg-config does not know qordataext")
 endif()
 separate_arguments(flags UNIX_COMMAND "${flags}")
+execute_process(COMMAND pkg-config --exact-version=${VERSION} qordataext RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config's qordataext is not version ${VERSION}")
+endif()
 set(san)
 if(SANITIZE)
   set(san -fsanitize=address,undefined)

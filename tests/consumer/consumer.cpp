@@ -37,6 +37,10 @@ void Framework() {
   Check(GetFamilyString(eFamilyJaxKQ65).GetLength() > 0, "a family has a name");
   CQorAppVersionInfo version;
   Check(version.m_nMajor == 4, "module version 4");
+  int major = 0, minor = 0, patch = 0;
+  GetLibraryVersion(major, minor, patch);
+  Check(major == QORDATA_VERSION_MAJOR && minor == QORDATA_VERSION_MINOR && patch == QORDATA_VERSION_PATCH,
+        "the library loaded is the version its header says");
   CQorRegistry registry("Software/QorDataConsumer");
   registry.SetIntValue("Answer", 42);
   Check(registry.GetIntValue("Answer", 0) == 42, "registry keeps a number");
