@@ -221,4 +221,5 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   command->callback([&action, diff] { action = [diff] { return Diff(*diff); }; });
 
   AddDesignRoadCommands(*design, action);
+  AddDesignReportCommand(*design, action);
 }
