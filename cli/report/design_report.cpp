@@ -210,8 +210,10 @@ DesignReport MakeDesignReport(CUserRecDB& design, const std::string& file, Desig
 
   DesignReport report;
   for (const Gauge& gauge : gauges) report.outside += gauge.Outside() ? 1 : 0;
+  report.hasInterval = limits.interval != nullptr;
   HtmlPage page("Design report: " + file);
   page.Raw(TopOfPage(report.outside, warnings)).Raw(body.Body());
   report.html = page.Html();
+  report.warnings = std::move(warnings);
   return report;
 }

@@ -14,7 +14,9 @@ class CUserRecDB;
 
 struct DesignReport {
   std::string html;
-  int outside = 0;  // judged values outside their band
+  int outside = 0;            // judged values outside their band
+  bool hasInterval = false;   // a power interval holds the design's output power
+  std::vector<std::string> warnings;  // what the load and the look-ups showed, as listed on the page
 };
 
 // The page of `design`, read from `file` in `form`, with

@@ -79,6 +79,20 @@ TEST_F(ReportTest, ABadInputWritesNothingAndLeavesTheOutputAsItWas) {
   }
 }
 
+TEST_F(ReportTest, ADesignNoIntervalHoldsIsWrittenAndTold) {
+  const std::string folder = dir.File("QorData");
+  std::filesystem::copy(BuiltFolder("QorData"), folder);
+  std::filesystem::remove(folder + "/QorDb$.pil");
+  const ToolOutcome run =
+      Qordata({"design", "report", SampleDesign("adapter_12v.UDF"), dir.File("page.html"), "--folder", folder});
+  EXPECT_EQ(1, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("qordata: warning: ")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("no power interval")) << run.err;
+  const std::string page = TempDir::ReadFile(dir.File("page.html"));
+  EXPECT_TRUE(IsPage(page));
+  EXPECT_LT(page.find("no power interval"), page.find("<h2"));
+}
+
 TEST_F(ReportTest, RefusedRecordsAreListedAtTheTopAndTold) {
   const std::string folder = dir.File("QorData");
   std::filesystem::copy(BuiltFolder("QorData"), folder);

@@ -49,7 +49,8 @@ int DesignReportCommand(const ReportOptions& options) {
   const LoadedDatabases loaded = LoadDatabases(options.folder);
   const DesignReport report = MakeDesignReport(design, options.input, form, loaded.messages);
   WriteHtmlPage(report.html, target);
-  return kExitSuccess;
+  PrintWarnings(report.warnings);
+  return report.hasInterval ? kExitSuccess : kExitFound;
 }
 
 bool IsFolder(const std::string& path) {
@@ -88,7 +89,8 @@ void AddDesignReportCommand(CLI::App& design, CommandAction& action) {
   command->footer(
       "The page needs no network: its scripts, styles and pictures are inside it. OUT is replaced only when "
       "the whole page was written; nothing is written when the design cannot be read. Messages of the load "
-      "are listed at the top of the page and printed as warnings.");
+      "and the look-ups are listed at the top of the page and printed as warnings. Exit status 1 when no power "
+      "interval holds the design's output power (the page is written).");
   command->callback([&action, options] { action = [options] { return DesignReportCommand(*options); }; });
 }
 
