@@ -8,6 +8,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/db_kind.h"
 #include "cli/design_file.h"
 #include "cli/design_road.h"
@@ -72,37 +73,44 @@ int DbReportCommand(const ReportOptions& options) {
 }
 
 constexpr char kOutHelp[] = "the page to write; '-' for standard output";
+
+// The command with its input and OUT; `run` makes and writes the page.
+CLI::App* AddReport(CLI::App& parent, CommandAction& action, const char* help, const char* input,
+                    const char* inputHelp, const char* outDefault, int (*run)(const ReportOptions&),
+                    std::shared_ptr<ReportOptions>& options) {
+  options = std::make_shared<ReportOptions>();
+  CLI::App* command = parent.add_subcommand("report", help);
+  command->add_option(input, options->input, inputHelp)->required();
+  command->add_option("OUT", options->out, std::string(kOutHelp) + " (default: " + outDefault + ")");
+  command->callback([&action, run, options] { action = [run, options] { return run(*options); }; });
+  return command;
+}
 }  // namespace
 
 void AddDesignReportCommand(CLI::App& design, CommandAction& action) {
-  auto options = std::make_shared<ReportOptions>();
-  CLI::App* command = design.add_subcommand(
-      "report", "write the design as one self-contained HTML page: its settings and results with units (SI a "
-                "click away), its device and core, its power interval and optimization limits as gauges, "
-                "diagnostics worded from the message database, the device's efficiency plot with the design's "
-                "operating point, and its pictures");
-  command->add_option("FILE", options->input, "design file (.UDF, .udx or .qdb)")->required();
-  command->add_option("OUT", options->out, std::string(kOutHelp) + " (default: FILE's name with .html)");
-  command->add_option("--folder", options->folder,
-                      "the database folder (default: the QorData folder beside the program, or under "
-                      "$QORDATA_APP_DIR)");
+  std::shared_ptr<ReportOptions> options;
+  CLI::App* command = AddReport(
+      design, action,
+      "write the design as one self-contained HTML page: its settings and results with units (SI a click away), "
+      "its device and core, its power interval and optimization limits as gauges, diagnostics worded from the "
+      "message database, the device's efficiency plot with the design's operating point, and its pictures",
+      "FILE", "design file (.UDF, .udx or .qdb)", "FILE's name with .html", DesignReportCommand, options);
+  AddFolderOption(*command, options->folder);
   command->footer(
       "The page needs no network: its scripts, styles and pictures are inside it. OUT is replaced only when "
       "the whole page was written; nothing is written when the design cannot be read. Messages of the load "
       "and the look-ups are listed at the top of the page and printed as warnings. Exit status 1 when no power "
       "interval holds the design's output power (the page is written).");
-  command->callback([&action, options] { action = [options] { return DesignReportCommand(*options); }; });
 }
 
 void AddDbReportCommand(CLI::App& db, CommandAction& action) {
-  auto options = std::make_shared<ReportOptions>();
-  CLI::App* command = db.add_subcommand(
-      "report", "write a database folder, or one database file, as one self-contained HTML page: each kind's "
-                "records as a table that sorts and filters, plots of efficiency against output power, cores' AE "
-                "against AW, devices' current limits against voltage rating and the power intervals, and what "
-                "the load refused or dropped at the top; exit status 1 when it refused or dropped anything");
-  command->add_option("FOLDER|FILE", options->input, "database folder or file")->required();
-  command->add_option("OUT", options->out, std::string(kOutHelp) + " (default: the name with .html added)");
+  std::shared_ptr<ReportOptions> options;
+  CLI::App* command = AddReport(
+      db, action,
+      "write a database folder, or one database file, as one self-contained HTML page: each kind's records as a "
+      "table that sorts and filters, plots of efficiency against output power, cores' AE against AW, devices' "
+      "current limits against voltage rating and the power intervals, and what the load refused or dropped at "
+      "the top; exit status 1 when it refused or dropped anything",
+      "FOLDER|FILE", "database folder or file", "the name with .html added", DbReportCommand, options);
   command->add_option("--kind", options->kind, "the kind of a file whose name does not end in it: " + KindList());
-  command->callback([&action, options] { action = [options] { return DbReportCommand(*options); }; });
 }
