@@ -60,6 +60,7 @@ auto WithToolErrors(const std::string& file, const ILastError* holder, Step step
   try {
     return NamingFile(file, step);
   } catch (const InputError& e) {
-    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file, InPythonWords(ReasonAfterFile(e.what(), file)));
+    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file,
+                   InPythonWords(ReasonAfterFile(e.what(), file)));
   }
 }

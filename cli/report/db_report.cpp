@@ -105,10 +105,12 @@ std::string MakeDbReport(const std::string& what, const std::vector<ReportedData
   CQorCLocale cLocale;
   HtmlPage page("Database report: " + what);
   std::vector<std::string> problems;
-  for (const ReportedDatabase& database : databases) problems.insert(problems.end(), database.problems.begin(), database.problems.end());
-  page.Paragraph(problems.empty() ? std::string("Every record of every file was taken.")
-                                  : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-                                        "; the records taken are shown below.",
+  for (const ReportedDatabase& database : databases) {
+    problems.insert(problems.end(), database.problems.begin(), database.problems.end());
+  }
+  const std::string count = std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems");
+  page.Paragraph(problems.empty() ? "Every record of every file was taken."
+                                  : count + "; the records taken are shown below.",
                  problems.empty() ? "summary" : "summary bad");
   if (!problems.empty()) page.List(problems, "problems");
   Table contents{{"file", "kind", "records"}, {}};

@@ -160,8 +160,8 @@ void AddPictures(HtmlPage& page, CUserRecDB& design, std::vector<std::string>& w
       page.Paragraph(std::string("The module has no ") + what + " picture for this design.", "problem");
       continue;
     }
-    page.Raw(std::string("<figure><img alt=\"") + what + "\" src=\"" + DataUri("image/bmp", qordata::EncodeBmp8(*bitmap)) +
-             "\" width=\"" + std::to_string(bitmap->width) + "\" height=\"" + std::to_string(bitmap->height) +
+    const std::string source = DataUri("image/bmp", qordata::EncodeBmp8(*bitmap));
+    page.Raw(std::string("<figure><img alt=\"") + what + "\" src=\"" + source + "\" width=\"" + std::to_string(bitmap->width) + "\" height=\"" + std::to_string(bitmap->height) +
              "\"><figcaption>" + what + "</figcaption></figure>\n");
   }
   page.Raw("</div>\n");

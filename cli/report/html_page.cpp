@@ -1,5 +1,6 @@
 #include "cli/report/html_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cli/file_args.h"
@@ -122,11 +123,17 @@ HtmlPage& HtmlPage::TableOf(const Table& table, bool sortable, const std::string
   if (sortable) m_body << "<input class=\"filter\" type=\"search\" placeholder=\"filter rows\">\n";
   m_body << "<table class=\"" << (sortable ? "records sortable" : "records") << "\">";
   if (!caption.empty()) m_body << "<caption>" << HtmlEscape(caption) << "</caption>";
-  m_body << "\n<thead><tr>";
-  for (size_t c = 0; c < table.columns.size(); ++c) {
-    m_body << "<th" << classOf(c, false) << ">" << HtmlEscape(table.columns[c]) << "</th>";
+  // A list of labels and values has no column heads to show.
+  const bool headed =
+      std::any_of(table.columns.begin(), table.columns.end(), [](const std::string& c) { return !c.empty(); });
+  if (headed) {
+    m_body << "\n<thead><tr>";
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      m_body << "<th" << classOf(c, false) << ">" << HtmlEscape(table.columns[c]) << "</th>";
+    }
+    m_body << "</tr></thead>";
   }
-  m_body << "</tr></thead>\n<tbody>\n";
+  m_body << "\n<tbody>\n";
   for (const std::vector<Json>& row : table.rows) {
     m_body << "<tr>";
     for (size_t c = 0; c < row.size(); ++c) {

@@ -23,7 +23,8 @@ TEST(HtmlPageTest, JsonInAScriptCannotEndIt) {
     const char* text;
     const char* json;
   } cases[] = {
-      {"</script><script>alert(1)</script>", "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
+      {"</script><script>alert(1)</script>",
+       "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
       {"<!-- a & b -->", "\"\\u003c!-- a \\u0026 b --\\u003e\""},
       {"line\xE2\x80\xA8sep\xE2\x80\xA9", "\"line\\u2028sep\\u2029\""},
       {"caf\xC3\xA9", "\"caf\xC3\xA9\""},

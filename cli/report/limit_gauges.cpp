@@ -143,7 +143,9 @@ std::string GaugeSvg(const Gauge& gauge) {
   if (!std::isnan(gauge.target)) {
     svg << "<line x1=\"" << at(gauge.target) << "\" y1=\"16\" x2=\"" << at(gauge.target)
         << "\" y2=\"32\" stroke=\"#1f77b4\" stroke-width=\"2\" stroke-dasharray=\"3 2\"/>";
-    if (std::isnan(gauge.min) && std::isnan(gauge.max)) label(at(gauge.target), 14, "target " + Number(gauge.target), "middle");
+    if (std::isnan(gauge.min) && std::isnan(gauge.max)) {
+      label(at(gauge.target), 14, "target " + Number(gauge.target), "middle");
+    }
   }
   if (!std::isnan(gauge.value)) {
     const double x = at(gauge.value);

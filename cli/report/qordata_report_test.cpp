@@ -21,7 +21,9 @@ std::string BuiltFolder(const char* name) {
 
 std::string SampleDesign(const std::string& name) { return BuiltFolder("designs") + "/" + name; }
 
-bool IsPage(const std::string& text) { return text.rfind("<!DOCTYPE html>", 0) == 0 && text.find("</html>") != std::string::npos; }
+bool IsPage(const std::string& text) {
+  return text.rfind("<!DOCTYPE html>", 0) == 0 && text.find("</html>") != std::string::npos;
+}
 
 class ReportTest : public ::testing::Test {
  protected:
