@@ -3,11 +3,10 @@
 // A Variable names its design and its ID only: every read and change goes to
 // the design's record of that ID, so it sees every change made elsewhere, and it
 // holds the design alive, so dropping the design first leaves it usable.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <cmath>
 
 #include "cli/design_file.h"
 #include "cli/report/design_report.h"
@@ -200,7 +199,12 @@ class Design {
 
   Variable Get(const py::object& key) const {
     if (py::isinstance<py::str>(key)) return ByName(key);
-    return ById(key.cast<long long>());
+    // Whole numbers of other types (numpy's among them) say so through __index__.
+    if (!py::hasattr(key, "__index__")) {
+      throw py::type_error(std::string("a variable is found by ID (int) or name (str), not ") +
+                           Py_TYPE(key.ptr())->tp_name);
+    }
+    return ById(py::int_(key).cast<long long>());
   }
 
   void Write(const py::object& path) { WriteDesignFile(m_state->design, PathFromPython(path)); }

@@ -119,6 +119,14 @@ def test_a_value_the_design_does_not_take_is_refused(design, name, value, expect
     assert design[name].value == before
 
 
+def test_a_variable_is_found_by_id_or_name_only(design):
+    assert design[1].name == design["VACMIN"].name == "VACMIN"
+    with pytest.raises(TypeError, match="by ID \\(int\\) or name \\(str\\), not float"):
+        design[1.0]
+    with pytest.raises(KeyError):
+        design["NO_SUCH_VARIABLE"]
+
+
 def test_a_whole_float_sets_an_integer_variable(design):
     design["VACMIN"].value = 90.0
     assert design["VACMIN"].value == 90
