@@ -2,8 +2,6 @@
 // default names, and nothing written when the input cannot be read.
 #include <CLI/CLI.hpp>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "cli/cli_error.h"
@@ -18,6 +16,7 @@
 #include "cli/report/db_report.h"
 #include "cli/report/design_report.h"
 #include "design/user_rec_db.h"
+#include "framework/fs_exist.h"
 
 namespace {
 struct ReportOptions {
@@ -54,15 +53,10 @@ int DesignReportCommand(const ReportOptions& options) {
   return report.hasInterval ? kExitSuccess : kExitFound;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 int DbReportCommand(const ReportOptions& options) {
   const std::string target = options.out.empty() ? DefaultDatabasePage(options.input) : options.out;
   const LoadedFolder loaded =
-      IsFolder(options.input) ? LoadFolderForReport(options.input) : LoadFileForReport(options.input, options.kind);
+      CQorFSExist::DirExists(options.input.c_str()) ? LoadFolderForReport(options.input) : LoadFileForReport(options.input, options.kind);
   WriteHtmlPage(MakeDbReport(options.input, loaded.databases), target);
   std::vector<std::string> problems;
   for (const ReportedDatabase& database : loaded.databases) {
