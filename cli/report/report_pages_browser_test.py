@@ -193,6 +193,16 @@ class Checker:
     def fail(self, page, text):
         self.failures.append("%s: %s" % (page, text))
 
+    def check_si_switch(self, page, session):
+        """The units switch shows the SI columns in place of the US ones."""
+        shown = evaluate(self.browser, session, """(() => {
+            const display = selector => getComputedStyle(document.querySelector(selector)).display;
+            const before = [display('td.us-only'), display('td.si-only')];
+            document.querySelector('input.si-toggle').click();
+            return before.concat([display('td.us-only'), display('td.si-only')]); })()""")
+        if shown != ["table-cell", "none", "none", "table-cell"]:
+            self.fail(page, "the SI switch shows US and SI columns as %s" % shown)
+
     def check_page(self, page, expected_texts, min_plots, unexpected_title=None):
         session, faults = open_page(self.browser, page)
         for fault in faults:
@@ -217,7 +227,7 @@ class Checker:
         reason = blank_reason(screenshot(self.browser, session, shot))
         if reason:
             self.fail(page, "the screenshot %s looks blank: %s" % (shot, reason))
-        return text
+        return session
 
 
 def design_texts(tool, design, folder):
@@ -286,7 +296,8 @@ def main():
             if made.returncode != 0:
                 checker.fail(page, "design report exited %d: %s" % (made.returncode, made.stderr))
                 continue
-            checker.check_page(page, design_texts(tool, design, folder), 1)
+            session = checker.check_page(page, design_texts(tool, design, folder), 1)
+            checker.check_si_switch(page, session)
 
         page = os.path.join(work, "QorData.html")
         made = run_tool(tool, "db", "report", folder, page)
