@@ -19,6 +19,10 @@ void AddDbCommands(CLI::App& app, CommandAction& action);
 void AddDesignCommands(CLI::App& app, CommandAction& action);
 // qordata design summary | limits | select | pictures, added to `design`
 void AddDesignRoadCommands(CLI::App& design, CommandAction& action);
+// qordata design report, added to `design`
+void AddDesignReportCommand(CLI::App& design, CommandAction& action);
+// qordata db report, added to `db`
+void AddDbReportCommand(CLI::App& db, CommandAction& action);
 // qordata header vars | limits
 void AddHeaderCommands(CLI::App& app, CommandAction& action);
 // qordata info, qordata pictures export

@@ -71,6 +71,13 @@ CLI::Option* AddFormatOption(CLI::App& command, std::string& format) {
   return AddFormatOption(command, format, OutputFormatNames());
 }
 
+const char kDatabaseFolderHelp[] =
+    "the database folder (default: the QorData folder beside the program, or under $QORDATA_APP_DIR)";
+
+CLI::Option* AddFolderOption(CLI::App& command, std::string& folder) {
+  return command.add_option("--folder", folder, kDatabaseFolderHelp);
+}
+
 void AddVerbosityFlags(CLI::App& app) {
   CLI::Option* quiet = app.add_flag_callback(
       "-q,--quiet", [] { SetVerbosity(Verbosity::kQuiet); },

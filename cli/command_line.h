@@ -19,6 +19,11 @@ class ParseError;
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format, const std::vector<std::string>& names);
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format);
 
+// The help of an argument that names the database folder.
+extern const char kDatabaseFolderHelp[];
+// --folder DIR, the database folder, into `folder`.
+CLI::Option* AddFolderOption(CLI::App& command, std::string& folder);
+
 // -q/--quiet and -v/--verbose, taken before or after the command's words.
 void AddVerbosityFlags(CLI::App& app);
 

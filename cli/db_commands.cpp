@@ -110,13 +110,7 @@ int Dump(const DbOptions& options) {
   const DbKind& kind = ResolveKind(file, options.kind);
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
-  Table table;
-  for (const SDbField& field : kind.fields) table.columns.push_back(field.name);
-  kind.forEach(*db, [&](const IQorAbstractRecord& record) {
-    std::vector<Json> row;
-    for (const SDbField& field : kind.fields) row.push_back(FieldJson(field, record));
-    table.rows.push_back(std::move(row));
-  });
+  const Table table = RecordsTable(kind, *db);
   Json document;
   document["file"] = file.Name();
   document["kind"] = kind.name;
@@ -316,4 +310,5 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
                           "number); exit status 0 when equal, 1 when not",
                           Diff, diff);
   AddFormatOption(*command, diff->format, {"table", "json"});
+  AddDbReportCommand(*db, action);
 }

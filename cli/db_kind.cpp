@@ -83,6 +83,17 @@ Json FieldJson(const SDbField& field, const IQorAbstractRecord& record) {
   return nullptr;
 }
 
+Table RecordsTable(const DbKind& kind, IQorAbstractDB& db) {
+  Table table;
+  for (const SDbField& field : kind.fields) table.columns.push_back(field.name);
+  kind.forEach(db, [&](const IQorAbstractRecord& record) {
+    std::vector<Json> row;
+    for (const SDbField& field : kind.fields) row.push_back(FieldJson(field, record));
+    table.rows.push_back(std::move(row));
+  });
+  return table;
+}
+
 void SetFieldJson(const SDbField& field, IQorAbstractRecord& record, const Json& value) {
   field.set(record, ValueFromJson(field.type, value));
 }

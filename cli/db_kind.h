@@ -28,6 +28,9 @@ using RecordVisitor = SDbKind::RecordVisitor;
 
 // A field of a record as dump shows it and a JSON source gives it.
 Json FieldJson(const SDbField& field, const IQorAbstractRecord& record);
+// Every record of the database in its own order, one column per field of the
+// kind, cells as FieldJson gives them: what dump lists.
+Table RecordsTable(const DbKind& kind, IQorAbstractDB& db);
 // Sets the field from a value in the form FieldJson gives. Throws
 // std::invalid_argument, saying what the field takes, when the value does not
 // fit: a whole number in the 32-bit range for integer and enumeration fields, a

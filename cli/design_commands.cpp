@@ -224,4 +224,5 @@ void AddDesignCommands(CLI::App& app, CommandAction& action) {
   command->callback([&action, diff] { action = [diff] { return Diff(*diff); }; });
 
   AddDesignRoadCommands(*design, action);
+  AddDesignReportCommand(*design, action);
 }

@@ -52,35 +52,41 @@ std::vector<Fact> LimitFacts(CUserRecDB& design, const std::string& file, Design
 }
 }  // namespace
 
+DesignLimits AskDesignLimits(CUserRecDB& design, const std::string& file) {
+  COPLTable* table = GetOPLDB();
+  if (table == nullptr) throw InputError("(limits table)", "the module holds none");
+  DesignLimits found;
+  int placed = 0;
+  {
+    MessageCapture capture;
+    placed = table->GetPowerInterval(&design, found.lower, found.upper);
+    for (const ShownMessage& message : capture.Messages()) found.warnings.push_back(OneLine(message.text));
+  }
+  // Numbers are shown with a decimal point, whatever the user's locale.
+  CQorCLocale cLocale;
+  found.power = design.GetValue(kTotalOutputPower);
+  found.interval =
+      placed ? table->GetPowerLimDB()->FindInterval(design.GetFamily(), design.GetOptType(), found.power) : nullptr;
+  if (found.interval != nullptr) {
+    found.limits = LimitsOf(*table, design, *found.interval);
+  } else {
+    found.warnings.push_back(file + ": no power interval of family " + FamilyText(design.GetFamily()) +
+                             " and optimization " + OptimText(design.GetOptType()) + " holds " +
+                             Watts(found.power) + "; the table has no limits for this design");
+  }
+  return found;
+}
+
 int ShowDesignLimits(const DesignLimitsOptions& options) {
   CUserRecDB design;
   const DesignForm form = LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings = LoadDatabases(options.folder).messages;
-  COPLTable* table = GetOPLDB();
-  if (table == nullptr) throw InputError("(limits table)", "the module holds none");
-
-  double lower = 0, upper = 0;
-  int placed = 0;
-  {
-    MessageCapture capture;
-    placed = table->GetPowerInterval(&design, lower, upper);
-    for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
-  }
-  // Numbers are shown with a decimal point, whatever the user's locale.
+  const DesignLimits found = AskDesignLimits(design, options.file);
+  warnings.insert(warnings.end(), found.warnings.begin(), found.warnings.end());
   CQorCLocale cLocale;
-  const double power = design.GetValue(kTotalOutputPower);
-  const CPilRecord* interval =
-      placed ? table->GetPowerLimDB()->FindInterval(design.GetFamily(), design.GetOptType(), power) : nullptr;
-  Table limits{{"limit", "ID", "value"}, {}};
-  if (interval != nullptr) {
-    limits = LimitsOf(*table, design, *interval);
-  } else {
-    warnings.push_back(options.file + ": no power interval of family " + FamilyText(design.GetFamily()) +
-                       " and optimization " + OptimText(design.GetOptType()) + " holds " + Watts(power) +
-                       "; the table has no limits for this design");
-  }
   PrintWarnings(warnings);
-  WriteReport(std::cout, LimitFacts(design, options.file, form, power, interval, lower, upper), limits,
-              ParseOutputFormat(options.format), "limits", warnings);
-  return interval != nullptr ? kExitSuccess : kExitFound;
+  WriteReport(std::cout,
+              LimitFacts(design, options.file, form, found.power, found.interval, found.lower, found.upper),
+              found.limits, ParseOutputFormat(options.format), "limits", warnings);
+  return found.interval != nullptr ? kExitSuccess : kExitFound;
 }

@@ -13,17 +13,6 @@
 #include "framework/accessors.h"
 
 namespace {
-// The picture databases are built in: a host fills them in its start-up load,
-// the tool here without the database files, which pictures do not need.
-template <typename PictureDB>
-void RequirePictures(PictureDB* pictures, std::vector<std::string>& warnings) {
-  if (pictures == nullptr) throw InputError("(pictures)", "the module holds none");
-  if (pictures->GetCount() > 0) return;
-  MessageCapture capture;
-  pictures->Load();
-  for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
-}
-
 std::string DesignKeyText(const CUserRecDB& design) {
   return std::string(design.IsDC() ? "DC" : "AC") + " input, family " + FamilyText(design.GetFamily()) +
          ", package " + PackageText(design.GetPackage());
@@ -40,8 +29,7 @@ int ExportDesignPictures(const DesignPicturesOptions& options) {
   CUserRecDB design;
   LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings;
-  RequirePictures(GetDesignPictDB(), warnings);
-  RequirePictures(GetCompPictDB(), warnings);
+  LoadPictureDatabases(warnings);
   const Picture pictures[] = {{"schematic", "schematic.bmp", GetDesignBitmap(&design)},
                               {"package", "package.bmp", GetComponentBitmap(&design)}};
   bool complete = true;

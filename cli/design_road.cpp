@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <iostream>
 
+#include "cli/cli_error.h"
 #include "cli/database_load.h"
 #include "cli/design_file.h"
 #include "cli/input_file.h"
+#include "components/picture_db.h"
+#include "framework/accessors.h"
 #include "framework/enumeration_names.h"
 #include "module/startup_load.h"
 
@@ -15,6 +18,22 @@ LoadedDatabases LoadDatabases(const std::string& folder) {
   LoadAllDB(loaded.folder);
   for (const ShownMessage& message : capture.Messages()) loaded.messages.push_back(OneLine(message.text));
   return loaded;
+}
+
+namespace {
+template <typename PictureDB>
+void RequirePictures(PictureDB* pictures, std::vector<std::string>& warnings) {
+  if (pictures == nullptr) throw InputError("(pictures)", "the module holds none");
+  if (pictures->GetCount() > 0) return;
+  MessageCapture capture;
+  pictures->Load();
+  for (const ShownMessage& message : capture.Messages()) warnings.push_back(OneLine(message.text));
+}
+}  // namespace
+
+void LoadPictureDatabases(std::vector<std::string>& warnings) {
+  RequirePictures(GetDesignPictDB(), warnings);
+  RequirePictures(GetCompPictDB(), warnings);
 }
 
 void PrintWarnings(const std::vector<std::string>& warnings) {

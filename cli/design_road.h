@@ -12,6 +12,9 @@
 #include "framework/enumerations.h"
 #include "platform/cstring.h"
 
+class CPilRecord;
+class CUserRecDB;
+
 struct DesignSummaryOptions {
   std::string file;
   std::string format = "table";
@@ -50,6 +53,25 @@ int ExportDesignPictures(const DesignPicturesOptions& options);
 
 // --- Shared by the road commands ---
 
+// The variables `design summary` shows, in its order and columns (role,
+// variable, value, unit, frozen, description), values with a decimal point.
+Table DesignSummaryTable(CUserRecDB& design);
+
+// What the limits table holds for the design, as `design limits` asks it of the
+// loaded databases: the output power, the interval holding it (null when none)
+// with the two power points around it, every limit of that interval (columns
+// limit, ID, value), and the messages the look-up showed or the lack of an
+// interval, as warnings. InputError when the module holds no limits table.
+struct DesignLimits {
+  double power = 0;
+  const CPilRecord* interval = nullptr;
+  double lower = 0;
+  double upper = 0;
+  Table limits{{"limit", "ID", "value"}, {}};
+  std::vector<std::string> warnings;
+};
+DesignLimits AskDesignLimits(CUserRecDB& design, const std::string& file);
+
 // The database folder loaded as the start-up load does; every message box the
 // load showed, on one line each.
 struct LoadedDatabases {
@@ -57,6 +79,11 @@ struct LoadedDatabases {
   std::vector<std::string> messages;
 };
 LoadedDatabases LoadDatabases(const std::string& folder);
+
+// The picture databases are built in: a host fills them in its start-up load,
+// the tool here when they are still empty, without the database files, which
+// pictures do not need. The messages the load shows are added to `warnings`.
+void LoadPictureDatabases(std::vector<std::string>& warnings);
 
 // Prints each as "qordata: warning: TEXT" on standard error.
 void PrintWarnings(const std::vector<std::string>& warnings);
@@ -78,6 +105,10 @@ std::string OptimText(EOptimType optim);
 // An enumeration value as a fact: "label: JAXKQ 130 kHz (14)" to read, and
 // {"value": 14, "name": "JAXKQ 130 kHz"} under the label for JSON.
 Fact NamedValueFact(const char* label, const CString& name, int value);
+
+// The design's input type, family, package, optimization, device and core,
+// after the design file facts, as `design summary` shows them.
+std::vector<Fact> DesignSummaryFacts(CUserRecDB& design, const std::string& file, DesignForm form);
 
 // The design file and the form it was read in: "design: FILE (form)" for
 // reading, "file" and "form" for JSON.

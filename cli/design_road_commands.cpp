@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "cli/design_road.h"
 
 namespace {
-constexpr char kFolderHelp[] =
-    "the database folder (default: the QorData folder beside the program, or under $QORDATA_APP_DIR)";
 constexpr char kFileHelp[] = "design file (.UDF, .udx or .qdb)";
 
 void AddFormatOption(CLI::App& command, std::string& format) {
@@ -37,7 +36,7 @@ void AddLimits(CLI::App& design, CommandAction& action) {
                 "optimization, output power, the power interval holding it with the two power points around it, "
                 "and every limit the table holds for that interval");
   command->add_option("FILE", options->file, kFileHelp)->required();
-  command->add_option("--folder", options->folder, kFolderHelp);
+  AddFolderOption(*command, options->folder);
   AddFormatOption(*command, options->format);
   command->footer(
       "Messages the module shows while loading or looking up are printed as warnings. Exit status 1 when no "
@@ -58,7 +57,7 @@ void AddSelect(CLI::App& design, CommandAction& action) {
   CLI::Option* device = picks->add_option("--device", options->device, "ID of a device of QorDb$.jax");
   CLI::Option* core = picks->add_option("--core", options->core, "ID of a core of QorDb$.trf");
   picks->require_option(1, 2);
-  command->add_option("--folder", options->folder, kFolderHelp);
+  AddFolderOption(*command, options->folder);
   command->footer(
       "OUT is replaced only when the whole design was written. A device or core the databases lack is an error "
       "(exit status 2) and nothing is written. The design keeps its family and package; a device of another "

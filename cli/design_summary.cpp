@@ -91,7 +91,9 @@ Fact Component(const char* label, int id, const CString& name) {
   return {label, std::to_string(id) + " " + value["name"].get<std::string>(), label, value};
 }
 
-std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file, DesignForm form) {
+}  // namespace
+
+std::vector<Fact> DesignSummaryFacts(CUserRecDB& design, const std::string& file, DesignForm form) {
   std::vector<Fact> facts = DesignFileFacts(file, form);
   facts.push_back(NamedValueFact("input", GetInvtString(design.GetINVType()), design.GetINVType()));
   facts.push_back(NamedValueFact("family", GetFamilyString(design.GetFamily()), design.GetFamily()));
@@ -101,17 +103,21 @@ std::vector<Fact> SummaryFacts(CUserRecDB& design, const std::string& file, Desi
   facts.push_back(Component("core", design.GetTransID(), design.GetStrValue("CR_TYPE")));
   return facts;
 }
-}  // namespace
+
+Table DesignSummaryTable(CUserRecDB& design) {
+  Table table{{"role", "variable", "value", "unit", "frozen", "description"}, {}};
+  AddRows(table, "setting", kSettings, design);
+  AddRows(table, "result", kResults, design);
+  return table;
+}
 
 int ShowDesignSummary(const DesignSummaryOptions& options) {
   CUserRecDB design;
   const DesignForm form = LoadDesign(design, InputFile(options.file));
   // Values are shown with a decimal point, whatever the user's locale.
   CQorCLocale cLocale;
-  Table table{{"role", "variable", "value", "unit", "frozen", "description"}, {}};
-  AddRows(table, "setting", kSettings, design);
-  AddRows(table, "result", kResults, design);
-  std::vector<Fact> facts = SummaryFacts(design, options.file, form);
+  const Table table = DesignSummaryTable(design);
+  std::vector<Fact> facts = DesignSummaryFacts(design, options.file, form);
   WriteReport(std::cout, facts, table, ParseOutputFormat(options.format), "variables", {});
   return kExitSuccess;
 }

@@ -295,9 +295,7 @@ void AddFolderCommands(CLI::App& app, CommandAction& action) {
   CLI::App* command = app.add_subcommand(
       "info", "load a whole database folder as the application's start-up does and list every database in it: "
               "file, form, version, records, and every message the load showed; exit status 1 when the load failed");
-  command->add_option("FOLDER", info->folder,
-                      "the database folder (default: the QorData folder beside the program, or under "
-                      "$QORDATA_APP_DIR)");
+  command->add_option("FOLDER", info->folder, kDatabaseFolderHelp);
   AddFormatOption(*command, info->format);
   command->callback([&action, info] { action = [info] { return FolderInfo(*info); }; });
 

@@ -38,8 +38,8 @@ _qordata() {
   local commands options=""
   case "${words[0]}" in
     "") commands="db design header info pictures help" ;;
-    db) commands="info dump pack unpack check compare diff" ;;
-    design) commands="show convert diff summary limits select pictures" ;;
+    db) commands="info dump pack unpack check compare diff report" ;;
+    design) commands="show convert diff summary limits select pictures report" ;;
     header) commands="vars limits" ;;
     pictures) commands="export" ;;
     help) commands="db design header info pictures" ;;
@@ -55,13 +55,15 @@ _qordata() {
     "design diff" | "design summary") options="--format" ;;
     "design limits") options="--folder --format" ;;
     "design select") options="--device --core --folder" ;;
+    "design report") options="--folder" ;;
+    "db report") options="--kind" ;;
     "info "*) options="--format" ;;
   esac
   if [[ ${#words[@]} -ge 2 || ${words[0]} == info ]]; then commands=""; fi
   if [[ ${words[0]} == help && ${#words[@]} -eq 2 ]]; then
     case "${words[1]}" in
-      db) commands="info dump pack unpack check compare diff" ;;
-      design) commands="show convert diff summary limits select pictures" ;;
+      db) commands="info dump pack unpack check compare diff report" ;;
+      design) commands="show convert diff summary limits select pictures report" ;;
       header) commands="vars limits" ;;
       pictures) commands="export" ;;
     esac

@@ -12,6 +12,8 @@
 
 #include <pybind11/stl.h>
 
+#include "cli/report/db_report.h"
+#include "cli/report/html_page.h"
 #include "platform/string_format.h"
 #include "python/bindings.h"
 #include "python/errors.h"
@@ -268,6 +270,14 @@ class Database {
     SaveDatabaseFile(m_state->kind, m_state->Open(), file, chosen, m_state->source);
   }
 
+  // The page of `db report` for this one database, its read warnings at the top.
+  void Report(const py::object& path) {
+    const std::string target = PathFromPython(path);
+    const std::string name = m_state->source.file.empty() ? "(database made in memory)" : m_state->source.file;
+    const ReportedDatabase database{&m_state->kind.Entry(), name, &m_state->Open(), m_state->warnings};
+    WithToolErrors(target, nullptr, [&] { WriteHtmlPage(MakeDbReport(name, {database}), target); });
+  }
+
   void Close() { m_state->db.reset(); }
   bool Closed() const { return !m_state->db; }
 
@@ -328,6 +338,7 @@ void BindDatabases(py::module_& module) {
       .def("__len__", &Database::Length)
       .def("__iter__", [](const Database& db) { return py::iter(py::cast(db.Records())); })
       .def("__repr__", &Database::Repr)
+      .def("_report", &Database::Report, py::arg("path"))
       .def("records", &Database::Records, "Every record, in the database's own order.")
       .def("by_id", &Database::ById, py::arg("id"), "The record with this ID; KeyError when none.")
       .def("__getitem__", &Database::ById, py::arg("id"))

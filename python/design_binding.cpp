@@ -3,10 +3,14 @@
 // A Variable names its design and its ID only: every read and change goes to
 // the design's record of that ID, so it sees every change made elsewhere, and it
 // holds the design alive, so dropping the design first leaves it usable.
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/design_file.h"
+#include "cli/report/design_report.h"
+#include "cli/report/html_page.h"
 #include "design/user_rec_db.h"
 #include <pybind11/stl.h>
 
@@ -94,11 +98,30 @@ class Variable {
                      "variable " + qordata::HostToUtf8(record.m_strName.str()) + " is frozen; pass force=True");
     }
     if (record.m_eType == UDF_TEXT) {
+      if (!py::isinstance<py::str>(value)) throw py::type_error(Refusal(record, "takes a str", value, true));
       m_state->design.SetStrValue(static_cast<int>(m_id), HostTextFromPython(value).c_str());
       return;
     }
-    const double number = value.cast<double>();
+    const double number = NumberOf(record, value);
     InUnits(m_state->design, si, [&] { return record.SetValueUnits(number, force ? 1 : 0); });
+  }
+
+  // The number a numeric variable takes from `value`: TypeError for what is no
+  // number, ValueError for a number the design cannot hold.
+  static double NumberOf(const CUDFRecord& record, const py::object& value) {
+    if (value.is_none() || py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) ||
+        !py::hasattr(value, "__float__")) {
+      throw py::type_error(Refusal(record, "takes a number", value, true));
+    }
+    const double number = py::float_(value).cast<double>();
+    if (!std::isfinite(number)) throw py::value_error(Refusal(record, "takes a finite number", value, false));
+    return number;
+  }
+
+  // "variable VACMIN takes a number, not str '90'"; the type is named when it is the fault.
+  static std::string Refusal(const CUDFRecord& record, const char* what, const py::object& value, bool byType) {
+    const std::string type = byType ? std::string(Py_TYPE(value.ptr())->tp_name) + " " : std::string();
+    return "variable " + record.m_strName.str() + " " + what + ", not " + type + py::repr(value).cast<std::string>();
   }
 
   py::dict ToDict() const {
@@ -178,10 +201,31 @@ class Design {
 
   Variable Get(const py::object& key) const {
     if (py::isinstance<py::str>(key)) return ByName(key);
-    return ById(key.cast<long long>());
+    // Whole numbers of other types (numpy's among them) say so through __index__.
+    if (!py::hasattr(key, "__index__")) {
+      throw py::type_error(std::string("a variable is found by ID (int) or name (str), not ") +
+                           Py_TYPE(key.ptr())->tp_name);
+    }
+    return ById(py::int_(key).cast<long long>());
   }
 
   void Write(const py::object& path) { WriteDesignFile(m_state->design, PathFromPython(path)); }
+
+  std::string Repr() {
+    const std::string source = m_state->path.empty() ? "default template" : m_state->path + " (" + m_state->form + ")";
+    return "<qordata.Design " + source + ", " + std::to_string(Length()) + " variables>";
+  }
+
+  // The page of `design report`, with the databases the last load_folder filled
+  // and the messages that load showed.
+  void Report(const py::object& path, const std::vector<std::string>& messages) {
+    const std::string target = PathFromPython(path);
+    const std::string file = m_state->path.empty() ? "(default template)" : m_state->path;
+    const DesignForm form = m_state->form == "template" ? DesignForm::kUserData : FormNamed(m_state->form);
+    WithToolErrors(target, nullptr, [&] {
+      WriteHtmlPage(MakeDesignReport(m_state->design, file, form, messages).html, target);
+    });
+  }
 
  private:
   explicit Design(DesignPtr state) : m_state(std::move(state)) {}
@@ -233,7 +277,9 @@ void BindDesigns(py::module_& module) {
       .def("by_id", &Design::ById, py::arg("id"), "The variable with this ID; KeyError when none.")
       .def("by_name", &Design::ByName, py::arg("name"), "The variable with this name; KeyError when none.")
       .def("__getitem__", &Design::Get, py::arg("key"), "A variable by ID (int) or name (str).")
-      .def("_write", &Design::Write, py::arg("path"));
+      .def("__repr__", &Design::Repr)
+      .def("_write", &Design::Write, py::arg("path"))
+      .def("_report", &Design::Report, py::arg("path"), py::arg("messages"));
 
   module.def("open_design", &Design::Open, py::arg("path") = py::none(),
              "Reads a design: .udx the XML design file, .qdb the binary design archive, any other name the text\n"

@@ -24,6 +24,15 @@ std::string ReasonAfterFile(const std::string& message, const std::string& file)
   return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
+std::string InPythonWords(const std::string& message) {
+  const std::string option = "pass --kind", words = "pass kind=, as kind=\"jax\"";
+  std::string text = message;
+  for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + words.size())) {
+    text.replace(at, option.size(), words);
+  }
+  return text;
+}
+
 std::string FrameworkText(const CException& e) {
   char text[512] = "";
   e.GetErrorMessage(text, sizeof text);

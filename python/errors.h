@@ -30,6 +30,10 @@ class QorError : public std::runtime_error {
 // does not start so).
 std::string ReasonAfterFile(const std::string& message, const std::string& file);
 
+// The tool's message in a Python caller's words: "pass --kind" asks for the
+// function's argument instead ("pass kind=, as kind=\"jax\"").
+std::string InPythonWords(const std::string& message);
+
 // The text of a framework exception.
 std::string FrameworkText(const CException& e);
 
@@ -56,6 +60,7 @@ auto WithToolErrors(const std::string& file, const ILastError* holder, Step step
   try {
     return NamingFile(file, step);
   } catch (const InputError& e) {
-    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file, ReasonAfterFile(e.what(), file));
+    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file,
+                   InPythonWords(ReasonAfterFile(e.what(), file)));
   }
 }

@@ -50,13 +50,7 @@ void StoreBlock(IQorAbstractDB& db, CArchive& ar, const std::string& path) {
 
 // The document `qordata db dump --format json` writes for the database.
 std::string JsonSource(const DbKind& kind, IQorAbstractDB& db, const DatabaseSource& source) {
-  Table table;
-  for (const SDbField& field : kind.fields) table.columns.push_back(field.name);
-  kind.forEach(db, [&](const IQorAbstractRecord& record) {
-    std::vector<Json> row;
-    for (const SDbField& field : kind.fields) row.push_back(FieldJson(field, record));
-    table.rows.push_back(std::move(row));
-  });
+  const Table table = RecordsTable(kind, db);
   Json document;
   document["file"] = source.file.empty() ? Json() : Json(source.file);
   document["kind"] = kind.name;

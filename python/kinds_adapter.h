@@ -62,6 +62,8 @@ class Kind {
   bool Remove(IQorAbstractDB& db, IQorAbstractRecord& target) const;
 
   bool operator==(const Kind& other) const { return m_kind == other.m_kind; }
+  // The library's table entry of the kind.
+  const DbKind& Entry() const { return *m_kind; }
 
  private:
   friend struct KindAccess;

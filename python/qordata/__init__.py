@@ -6,10 +6,14 @@ start-up load of a database folder.
     >>> [c.CoreType for c in cores if c.AE > 0.5]
 
 Every failure of the library raises qordata.Error with the module's code, its
-text and the file concerned.
+text and the file concerned; a file that is not there raises
+qordata.FileMissingError, also a FileNotFoundError, and a folder given for a
+file qordata.FolderGivenError, also an IsADirectoryError. A value of the wrong
+type raises TypeError, a value a design variable cannot hold ValueError.
 """
 
 from typing import Any, Dict, List, NamedTuple, Optional, Tuple
+import html
 import os
 import tempfile
 import warnings
@@ -20,6 +24,8 @@ from qordata._core import (
     Database,
     Design,
     Error,
+    FileMissingError,
+    FolderGivenError,
     FolderLoad,
     Record,
     Variable,
@@ -31,7 +37,8 @@ from qordata._core import (
 )
 
 __all__ = [
-    "Change", "ConversionWarning", "Database", "Design", "Error", "FolderLoad", "Record", "Variable",
+    "Change", "ConversionWarning", "Database", "Design", "Error", "FileMissingError", "FolderGivenError",
+    "FolderLoad", "Record", "Variable",
     "database_from_dataframe", "kinds", "load_folder", "module_version", "new_database", "open_database", "open_design",
 ]
 
@@ -152,7 +159,93 @@ def database_from_dataframe(kind: str, frame: "Any") -> Database:
     return database
 
 
+def _html_table(columns: List[str], rows: List[List[Any]], caption: str, more: int = 0) -> str:
+    def cell(value: Any) -> str:
+        return "<td>%s</td>" % html.escape("" if value is None else str(value))
+    head = "".join("<th>%s</th>" % html.escape(str(c)) for c in columns)
+    body = "".join("<tr>%s</tr>" % "".join(cell(v) for v in row) for row in rows)
+    if more:
+        body += '<tr><td colspan="%d">... %d more</td></tr>' % (len(columns), more)
+    return "<table><caption>%s</caption><thead><tr>%s</tr></thead><tbody>%s</tbody></table>" % (
+        html.escape(caption), head, body)
+
+
+_HTML_ROWS = 50
+
+
+def _database_html(self: Database) -> str:
+    """The database as an HTML table for a notebook: its first records, every field."""
+    if self.closed:
+        return "<p>%s</p>" % html.escape(repr(self))
+    records = self.records()
+    rows = [[record.to_dict()[f] for f in self.fields] for record in records[:_HTML_ROWS]]
+    return _html_table(self.fields, rows, repr(self), max(0, len(records) - _HTML_ROWS))
+
+
+def _record_html(self: Record) -> str:
+    """The record as an HTML table for a notebook: one row per field."""
+    return _html_table(["field", "value"], [[k, v] for k, v in self.to_dict().items()], repr(self))
+
+
+def _design_html(self: Design) -> str:
+    """The design as an HTML table for a notebook: every variable with its value as the design shows it."""
+    rows = [[v.id, v.name, v.text, v.frozen, v.description] for v in self]
+    return _html_table(["id", "name", "value", "frozen", "description"], rows, repr(self))
+
+
+def _design_report(self: Design, path: "os.PathLike[str] | str",
+                   folder: "Optional[os.PathLike[str] | str]" = None) -> FolderLoad:
+    """Writes the page `qordata design report` writes: the design with the
+    database folder (default: the application's) loaded as load_folder loads
+    it. The file is replaced only when all of it was written. Returns the load."""
+    load = load_folder(folder)
+    self._report(path, [text for _, text in load.messages])
+    return load
+
+
+def _database_report(self: Database, path: "os.PathLike[str] | str") -> None:
+    """Writes the page `qordata db report` writes for this database: its records
+    in a table that sorts and filters, its plots, and its warnings at the top."""
+    self._report(path)
+
+
+def _database_plot(self: Database, x: str, y: str, by: Optional[str] = None, ax: Any = None) -> Any:
+    """Draws field `y` against field `x` with matplotlib (needed, like pandas
+    for to_dataframe): one line for each value of field `by`, or one line for
+    all. Returns the matplotlib Axes; `ax` draws into one given."""
+    for name in (x, y) + ((by,) if by is not None else ()):
+        if name not in self.fields:
+            raise ValueError("a record of kind %r has no field %r; its fields: %s" % (
+                self.kind, name, ", ".join(self.fields)))
+    try:
+        import matplotlib.pyplot as pyplot
+    except ImportError as e:
+        raise ImportError("Database.plot needs matplotlib (pip install matplotlib)") from e
+    groups: Dict[Any, List[Tuple[Any, Any]]] = {}
+    for record in self:
+        fields = record.to_dict()
+        groups.setdefault(fields[by] if by is not None else None, []).append((fields[x], fields[y]))
+    if ax is None:
+        ax = pyplot.subplots()[1]
+    for key in sorted(groups) if by is not None else [None]:
+        points = sorted(groups[key])
+        ax.plot([p[0] for p in points], [p[1] for p in points], marker="o",
+                label=None if by is None else "%s %s" % (by, key))
+    ax.set_xlabel(x)
+    ax.set_ylabel(y)
+    ax.set_title("%s: %s against %s" % (self.kind, y, x))
+    if by is not None:
+        ax.legend()
+    return ax
+
+
 Database.diff = _database_diff
 Database.to_dataframe = _to_dataframe
+Database._repr_html_ = _database_html
+Database.report = _database_report
+Database.plot = _database_plot
+Record._repr_html_ = _record_html
 Design.diff = _design_diff
 Design.save = _design_save
+Design._repr_html_ = _design_html
+Design.report = _design_report

@@ -22,6 +22,12 @@ class Error(Exception):
     filename: Optional[str]
     """The file concerned, or None."""
 
+class FileMissingError(Error, FileNotFoundError):
+    """A file the call reads is not there."""
+
+class FolderGivenError(Error, IsADirectoryError):
+    """A folder where the call wants a file."""
+
 class ConversionWarning(UserWarning):
     """A design saved in a form that cannot hold all of it."""
 
@@ -52,6 +58,8 @@ class Record:
         """Changes several fields at once, all or none."""
     def __getattr__(self, field: str) -> Any: ...
     def __setattr__(self, field: str, value: _Value) -> None: ...
+    def _repr_html_(self) -> str:
+        """The record as an HTML table, one row per field (for notebooks)."""
 
 class Database:
     """One database file in memory, of one kind, read from text, binary or JSON.
@@ -100,6 +108,13 @@ class Database:
         """The records that differ from `other`, field by field, matched by key."""
     def to_dataframe(self) -> Any:
         """The records as a pandas DataFrame (needs pandas)."""
+    def report(self, path: _Path) -> None:
+        """Writes the page `qordata db report` writes for this database."""
+    def plot(self, x: str, y: str, by: Optional[str] = None, ax: Any = None) -> Any:
+        """Draws field y against field x, a line per value of field `by`, with
+        matplotlib (needed); returns the Axes. ValueError for an unknown field."""
+    def _repr_html_(self) -> str:
+        """The first records as an HTML table (for notebooks)."""
     def close(self) -> None:
         """Releases the records; Record objects handed out stay readable."""
     def __enter__(self) -> Database: ...
@@ -145,7 +160,8 @@ class Variable:
     frozen: bool
     """The user-set flag: a frozen variable keeps its value unless forced."""
     def set(self, value: Union[int, float, str], *, force: bool = False, si: bool = False) -> None:
-        """Sets the value (in SI units when si=True); force=True overrides the frozen flag."""
+        """Sets the value (in SI units when si=True); force=True overrides the frozen flag.
+        TypeError for a value of the wrong type, ValueError for a number that is not finite."""
     def to_dict(self) -> Dict[str, Any]:
         """Every property as a dict."""
 
@@ -173,6 +189,11 @@ class Design:
         the form cannot hold as it is, and returns those texts."""
     def diff(self, other: Design) -> List[Change]:
         """The variables that differ from `other`, property by property."""
+    def report(self, path: _Path, folder: Optional[_Path] = None) -> FolderLoad:
+        """Writes the page `qordata design report` writes, with the database
+        folder (default: the application's) loaded as load_folder loads it."""
+    def _repr_html_(self) -> str:
+        """Every variable as an HTML table (for notebooks)."""
 
 class FolderLoad:
     """What the start-up load of a database folder did."""

@@ -7,7 +7,8 @@ import pytest
 
 
 def test_the_tutorial_gives_the_results_it_shows(source_dir, sample_dir, tmp_path, monkeypatch):
-    pytest.importorskip("pandas")
+    pytest.importorskip("pandas", reason="the tutorial shows a data frame (python3-pandas)")
+    pytest.importorskip("matplotlib", reason="the tutorial draws a plot (python3-matplotlib)")
     # The tutorial runs in the build folder, where the sample folder is cli/QorData.
     (tmp_path / "cli").mkdir()
     os.symlink(sample_dir, tmp_path / "cli" / "QorData")
