@@ -18,6 +18,7 @@
 #include "framework/accessors.h"
 #include "framework/locale_guard.h"
 #include "platform/bitmap.h"
+#include "platform/bmp_codec.h"
 
 namespace {
 constexpr int kVariableColumn = 1;
