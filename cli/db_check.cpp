@@ -1,5 +1,7 @@
 #include "cli/db_check.h"
 
+#include "cli/db_csv.h"
+#include "cli/db_json.h"
 #include "cli/input_file.h"
 
 namespace {
@@ -80,6 +82,22 @@ void RevalidateBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutc
   report.accepted = db->GetRecCount();
 }
 
+// A JSON or CSV source is read once: each record is offered as it is made.
+CheckReport CheckSource(const DbKind& kind, const InputFile& file, DbForm form) {
+  CheckReport report;
+  report.form = form;
+  std::unique_ptr<IQorAbstractDB> db = kind.create();
+  const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
+    report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(*db)});
+  };
+  if (form == DbForm::kJson) {
+    ReadJsonSource(kind, *db, file, tell);
+  } else {
+    ReadCsvSource(kind, *db, file, tell);
+  }
+  report.accepted = db->GetRecCount();
+  return report;
+}
 }  // namespace
 
 CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, LoadOutcome& outcome) {
@@ -104,6 +122,8 @@ CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFil
 }
 
 CheckReport CheckDatabase(const DbKind& kind, const InputFile& file) {
+  const DbForm form = DetectForm(kind, file).form;
+  if (form == DbForm::kJson || form == DbForm::kCsv) return CheckSource(kind, file, form);
   std::unique_ptr<IQorAbstractDB> loaded = kind.create();
   LoadOutcome outcome;
   CheckReport report = LoadReporting(kind, *loaded, file, outcome);
