@@ -19,18 +19,27 @@ class Runs:
 
     def __init__(self, paths):
         self.times = {}
+        self.wall = {}
         self.counters = {}
+        self.pandas = True
         for path in paths:
             with open(path) as f:
-                for run in json.load(f)["benchmarks"]:
-                    if run.get("run_type") != "iteration" or run.get("error_occurred"):
-                        continue
-                    name = run["run_name"]
-                    self.times.setdefault(name, []).append(run["cpu_time"] * UNIT[run["time_unit"]])
-                    self.counters[name] = run
+                document = json.load(f)
+            self.pandas = self.pandas and document.get("context", {}).get("pandas", True)
+            for run in document["benchmarks"]:
+                if run.get("run_type") != "iteration" or run.get("error_occurred"):
+                    continue
+                name = run["run_name"]
+                unit = UNIT[run["time_unit"]]
+                self.times.setdefault(name, []).append(run["cpu_time"] * unit)
+                self.wall.setdefault(name, []).append(run["real_time"] * unit)
+                self.counters[name] = run
 
     def median(self, name):
         return statistics.median(self.times[name]) if name in self.times else None
+
+    def least_wall(self, name):
+        return min(self.wall[name]) if name in self.wall else None
 
     def cv(self, name):
         values = self.times.get(name, [])
@@ -136,7 +145,7 @@ def loads(t):
             goal = at_most(12) if form != "ndjson" else None
             # The interval load ends at its first refused line: not every line is read.
             if kind == "pil" and note:
-                goal, note = None, note + "; the load ends at the first"
+                note = note + "; the load ends at the first"
             t.ratio(f"  {form} time 100k / 10k", big, small, goal, note)
 
 
@@ -173,9 +182,41 @@ def startup(t):
     t.ratio("  time 100k folder / sample folder", "startup/100k", "startup/sample")
 
 
+def file_reads(t):
+    runs = t.runs
+    size = 100000
+    t.section(f"One file of {size} device records: the library, the tool and Python")
+    t.ratio("  ReadBinary / floor", f"read/ReadBinary/{size}", f"read/floor/{size}", at_most(2),
+            "floor: bytes read, deciphered, a record with its name allocated per record")
+    # Benchmarks timed by wall clock carry "/real_time" in their names.
+    info, read, version = (runs.least_wall(n) for n in
+                           (f"tool/db_info/{size}/real_time", f"read/ReadBinary/{size}", "tool/version/real_time"))
+    if None in (info, read, version):
+        t.rows.append(("  db info / (ReadBinary + tool start)", "missing", "<= 1.3", "", "", ""))
+        t.failed += 1
+    else:
+        t.value("  db info / (ReadBinary + tool start)", info / (read + version), at_most(1.3),
+                note=f"least wall times: db info {1e3 * info:.1f} ms, ReadBinary {1e3 * read:.1f}, "
+                     f"--version {1e3 * version:.1f}")
+    opened, frame, peer = (f"python/{n}/{size}" for n in ("open_database", "to_dataframe", "pandas_read_json"))
+    t.ratio("  open_database / ReadBinary", opened, f"read/ReadBinary/{size}", at_most(1.5))
+    if not runs.pandas:
+        t.rows.append(("  read_json / (open_database + to_dataframe)", "missing", ">= 10", "", "",
+                       "pandas is not installed: to_dataframe and the peer were not timed"))
+        t.failed += 1
+        return
+    a, b, c = (runs.median(n) for n in (peer, opened, frame))
+    if None in (a, b, c):
+        t.rows.append(("  read_json / (open_database + to_dataframe)", "missing", ">= 10", "", "", ""))
+        t.failed += 1
+        return
+    t.value("  read_json / (open_database + to_dataframe)", a / (b + c), at_least(10), t.noise(peer, opened, frame),
+            f"medians: read_json {1e3 * a:.0f} ms, open_database {1e3 * b:.0f}, to_dataframe {1e3 * c:.0f}")
+
+
 def main(paths):
     table = Table(Runs(paths))
-    for part in (cipher, loads, design, startup):
+    for part in (cipher, loads, design, startup, file_reads):
         part(table)
     table.print()
     print(f"\n{table.failed} goal(s) not met." if table.failed else "\nEvery goal met.")

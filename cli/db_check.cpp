@@ -83,39 +83,51 @@ void RevalidateBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutc
 }
 
 // A JSON or CSV source is read once: each record is offered as it is made.
-void CheckSource(const DbKind& kind, const InputFile& file, CheckReport& report) {
+CheckReport CheckSource(const DbKind& kind, const InputFile& file, DbForm form) {
+  CheckReport report;
+  report.form = form;
   std::unique_ptr<IQorAbstractDB> db = kind.create();
   const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
     report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(*db)});
   };
-  if (report.form == DbForm::kJson) {
+  if (form == DbForm::kJson) {
     ReadJsonSource(kind, *db, file, tell);
   } else {
     ReadCsvSource(kind, *db, file, tell);
   }
   report.accepted = db->GetRecCount();
+  return report;
 }
 }  // namespace
 
-CheckReport CheckDatabase(const DbKind& kind, const InputFile& file) {
+CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, LoadOutcome& outcome) {
   CheckReport report;
-  report.form = DetectForm(kind, file).form;
-  if (report.form == DbForm::kJson || report.form == DbForm::kCsv) {
-    CheckSource(kind, file, report);
-    return report;
-  }
-  // The database's own read loop loads the file and tells what it drops.
-  std::unique_ptr<IQorAbstractDB> loaded = kind.create();
+  // The database's own read loop tells what it drops; a source's records are
+  // offered as they are made.
   FindingCollector collector(report.findings);
-  loaded->SetReadReporter(&collector);
-  const LoadOutcome outcome = LoadInto(kind, *loaded, file);
-  loaded->SetReadReporter(nullptr);
-  report.form = outcome.file.form;
-  if (outcome.file.form == DbForm::kText) {
-    report.accepted = loaded->GetRecCount();
-  } else {
-    RevalidateBinary(kind, *loaded, outcome, report);
+  const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
+    report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(db)});
+  };
+  db.SetReadReporter(&collector);
+  try {
+    outcome = LoadInto(kind, db, file, tell);
+  } catch (...) {
+    db.SetReadReporter(nullptr);
+    throw;
   }
+  db.SetReadReporter(nullptr);
+  report.form = outcome.file.form;
+  report.accepted = db.GetRecCount();
+  return report;
+}
+
+CheckReport CheckDatabase(const DbKind& kind, const InputFile& file) {
+  const DbForm form = DetectForm(kind, file).form;
+  if (form == DbForm::kJson || form == DbForm::kCsv) return CheckSource(kind, file, form);
+  std::unique_ptr<IQorAbstractDB> loaded = kind.create();
+  LoadOutcome outcome;
+  CheckReport report = LoadReporting(kind, *loaded, file, outcome);
+  if (outcome.file.form == DbForm::kBinary) RevalidateBinary(kind, *loaded, outcome, report);
   return report;
 }
 

@@ -28,6 +28,11 @@ struct CheckReport {
 // this kind (as LoadInto).
 CheckReport CheckDatabase(const DbKind& kind, const InputFile& file);
 
+// Loads the file into `db` as LoadInto does, in one read, and reports what the
+// load itself dropped or refused: every finding of CheckDatabase but those of
+// offering a binary block's records again with validation.
+CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, LoadOutcome& outcome);
+
 // One line per finding, "<file>:<line>: <message>" or "<file>: <label>: <message>",
 // the file as `name` says.
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report);

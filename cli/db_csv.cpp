@@ -150,12 +150,13 @@ Json CellValue(const std::string& cell, const Json& typeOf) {
 }
 
 // The cells of the file's first row; none when it has no row a CSV can have.
-std::vector<std::string> FirstRowCells(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string first;
-  std::getline(in, first);
+// The cells of the first row, from the file's first bytes; none when they hold
+// no row.
+std::vector<std::string> FirstRowCells(const InputFile& file) {
+  const std::string& prefix = file.Prefix();
+  const std::string first = prefix.substr(0, prefix.find('\n'));
   try {
-    std::vector<CsvRow> rows = SplitRows(first, path, 1);
+    std::vector<CsvRow> rows = SplitRows(first, file.Name(), 1);
     return rows.empty() ? std::vector<std::string>() : std::move(rows[0].cells);
   } catch (const InputError&) {
     return {};
@@ -171,11 +172,11 @@ bool NamesOnlyFieldsOf(const DbKind& kind, const std::vector<std::string>& cells
 }  // namespace
 
 bool IsCsvSource(const DbKind& kind, const InputFile& file) {
-  return LowerExtension(file.Name()) == "csv" || NamesOnlyFieldsOf(kind, FirstRowCells(file.Path()));
+  return LowerExtension(file.Name()) == "csv" || NamesOnlyFieldsOf(kind, FirstRowCells(file));
 }
 
-const DbKind* KindOfCsvSource(const std::string& path) {
-  const std::vector<std::string> cells = FirstRowCells(path);
+const DbKind* KindOfCsvSource(const InputFile& file) {
+  const std::vector<std::string> cells = FirstRowCells(file);
   for (const DbKind& kind : GetDbKinds()) {
     if (cells.size() == kind.fields.size() && NamesOnlyFieldsOf(kind, cells)) return &kind;
   }

@@ -16,13 +16,13 @@
 
 #include "cli/db_kind.h"
 
-// True when the file's name ends in ".csv" or its first row names only fields
-// of the kind.
+// True when the file's name ends in ".csv" or its first row (within its first
+// bytes, InputFile::Prefix) names only fields of the kind.
 bool IsCsvSource(const DbKind& kind, const InputFile& file);
 
 // The kind whose fields the first row of the file names, each once; null when
 // the file is no such CSV.
-const DbKind* KindOfCsvSource(const std::string& path);
+const DbKind* KindOfCsvSource(const InputFile& file);
 
 // Makes a record of the kind from each row, sets every field, and adds it to
 // `db` with kind.add, in the order of the rows; a refused record is reported

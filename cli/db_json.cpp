@@ -1,7 +1,6 @@
 #include "cli/db_json.h"
 
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -86,12 +85,6 @@ std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& e
   return record;
 }
 
-// Whatever of the file can be read; empty when nothing can.
-std::string ReadableBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // True when `bytes` begin, after blanks, with '{' or '[' and hold no control
 // byte but blanks: JSON text holds none, while a binary block always does.
 bool LooksLikeJson(const std::string& bytes) {
@@ -103,16 +96,74 @@ bool LooksLikeJson(const std::string& bytes) {
   }
   return true;
 }
+
+// Finds the string value of the document's own "kind" member as the parser
+// meets it, and stops the parse there: a source written by dump names its kind
+// before its records.
+class KindMemberFinder : public nlohmann::json_sax<Json> {
+ public:
+  const std::string* Found() const { return m_found ? &m_kind : nullptr; }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool string(string_t& value) override {
+    if (!m_atKind) return true;
+    m_kind = value;
+    m_found = true;
+    return false;
+  }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    m_atKind = m_depth == 1 && name == "kind";
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // A "kind" that is no string names no kind; the parse goes on for another.
+  bool Value() {
+    m_atKind = false;
+    return true;
+  }
+  bool Open() {
+    m_atKind = false;
+    ++m_depth;
+    return true;
+  }
+  bool Close() {
+    --m_depth;
+    return true;
+  }
+  int m_depth = 0;
+  bool m_atKind = false;
+  bool m_found = false;
+  std::string m_kind;
+};
+
+// The "kind" member a JSON text names, parsing no further than to it; null when
+// the text names none before it ends or is cut.
+std::unique_ptr<std::string> KindMember(const std::string& text) {
+  KindMemberFinder finder;
+  Json::sax_parse(text, &finder, nlohmann::json::input_format_t::json, false);
+  return finder.Found() ? std::make_unique<std::string>(*finder.Found()) : nullptr;
+}
 }  // namespace
 
-bool IsJsonFile(const std::string& path) { return LooksLikeJson(ReadableBytes(path)); }
+bool IsJsonSource(const InputFile& file) { return LooksLikeJson(file.Prefix()); }
 
-const DbKind* KindOfJsonSource(const std::string& path) {
-  const std::string bytes = ReadableBytes(path);
-  if (!LooksLikeJson(bytes)) return nullptr;
-  const Json document = Json::parse(bytes, nullptr, false);
-  if (!document.is_object() || !document.contains("kind") || !document["kind"].is_string()) return nullptr;
-  return FindDbKind(document["kind"].get<std::string>().c_str());
+const DbKind* KindOfJsonSource(const InputFile& file) {
+  if (!IsJsonSource(file)) return nullptr;
+  std::unique_ptr<std::string> kind = KindMember(file.Prefix());
+  // Only a source that names its kind after a long list is read further.
+  if (!kind && file.Prefix().size() == InputFile::kPrefixBytes) kind = KindMember(file.Read());
+  return kind ? FindDbKind(kind->c_str()) : nullptr;
 }
 
 void SetField(const SDbField& field, IQorAbstractRecord& record, const Json& value, const std::string& where) {

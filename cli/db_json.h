@@ -14,14 +14,15 @@
 
 #include "cli/db_kind.h"
 
-// True when the file begins, after blanks (space, tab, CR, LF), with '{' or '['
-// and holds no control byte but those blanks: JSON text holds none, while a
-// binary block, enciphered or not, always does.
-bool IsJsonFile(const std::string& path);
+// True when the file's first bytes (InputFile::Prefix) begin, after blanks
+// (space, tab, CR, LF), with '{' or '[' and hold no control byte but those
+// blanks: JSON text holds none, while a binary block, enciphered or not, always
+// does.
+bool IsJsonSource(const InputFile& file);
 
 // The kind a JSON source names in its "kind" member; null when the file is not
-// JSON or names none, or no known one.
-const DbKind* KindOfJsonSource(const std::string& path);
+// JSON or names none, or no known one. The parse stops at the member.
+const DbKind* KindOfJsonSource(const InputFile& file);
 
 // Makes a record of the kind from each entry of the JSON source, sets every
 // field, and adds it to `db` with kind.add (the typed AddRecord(record, 1)), in

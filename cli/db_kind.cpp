@@ -1,11 +1,8 @@
 #include "cli/db_kind.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -48,11 +45,6 @@ SDbValue ValueFromJson(SDbField::EType type, const Json& value) {
       return SDbValue::Text(qordata::Utf8ToHost(value.get<std::string>()));
   }
   throw std::invalid_argument("a field of an unknown type");
-}
-
-off_t FileSize(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 }  // namespace
 
@@ -108,14 +100,20 @@ const DbKind* KindFromFileName(const std::string& path) {
   return nullptr;
 }
 
+const DbKind* KindOfContent(const InputFile& file) {
+  const std::string& prefix = file.Prefix();
+  if (const DbKind* kind = DbKindOfContent(prefix.data(), prefix.size())) return kind;
+  if (const DbKind* kind = KindOfJsonSource(file)) return kind;
+  return KindOfCsvSource(file);
+}
+
 const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption) {
   if (!kindOption.empty()) {
     if (const DbKind* kind = FindDbKind(kindOption.c_str())) return *kind;
     throw InputError("--kind " + kindOption, "unknown database kind; one of " + KindList());
   }
   if (const DbKind* kind = KindFromFileName(file.Name())) return *kind;
-  if (const DbKind* kind = KindOfJsonSource(file.Path())) return *kind;
-  if (const DbKind* kind = KindOfCsvSource(file.Path())) return *kind;
+  if (const DbKind* kind = KindOfContent(file)) return *kind;
   throw InputError(file.Name(), "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err "
                                 ".opl .pil (nor in one of them and .json or .csv); pass --kind");
 }
@@ -149,20 +147,25 @@ std::string OneLineText(const CString& held) {
 }
 
 FileForm DetectForm(const DbKind& kind, const InputFile& input) {
-  if (IsJsonFile(input.Path())) return {DbForm::kJson, false};
+  if (IsJsonSource(input)) return {DbForm::kJson, false};
   if (IsCsvSource(kind, input)) return {DbForm::kCsv, false};
-  CQorDataFile file;
-  if (!file.SetFileName(input.Path().c_str()) || !file.OpenFileRead()) {
-    int code = 0;
-    throw InputError(input.Name(), "cannot be read: " + file.GetLastError(code).str());
-  }
-  file.CloseFile();
   // The form shows in the first line alone.
-  std::ifstream in(input.Path(), std::ios::binary);
-  std::string first;
-  std::getline(in, first);
-  const SDbFileForm found = DetectDbForm(kind, first.data(), first.size());
+  const std::string& prefix = input.Prefix();
+  const SDbFileForm found = DetectDbForm(kind, prefix.data(), prefix.size());
   return {found.form == EDbForm::kText ? DbForm::kText : DbForm::kBinary, found.scrambled};
+}
+
+// A file the database refused whose content names another kind is told as
+// that, naming both kinds, rather than as a damaged file.
+void RequireNoOtherKind(const DbKind& kind, const InputFile& file) {
+  const std::string& prefix = file.Prefix();
+  const DbKind* other = DbKindOfContent(prefix.data(), prefix.size());
+  if (other == nullptr || other == &kind) return;
+  const bool text = DetectDbForm(*other, prefix.data(), prefix.size()).form == EDbForm::kText;
+  throw InputError(file.Name(), "not a database of " + std::string(kind.description) + " (" + kind.name +
+                                    ") as its name or --kind says: its content is " +
+                                    (text ? "the text form" : "a binary block") + " of " + other->description +
+                                    " (" + other->name + ")");
 }
 
 // Why a binary block may not open as one of its kind, for the message that
@@ -173,21 +176,21 @@ std::string IncompatibleBlockCauses(const DbKind& kind) {
   return causes + ", or one enciphered with another key than " + CipherKeyInUse();
 }
 
-LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file) {
+LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused) {
   const std::string& path = file.Name();
-  if (kind.hasBinary && FileSize(file.Path()) == 0) {
+  if (kind.hasBinary && file.Prefix().empty()) {
     throw InputError(path, "is empty: not a database of " + std::string(kind.description));
   }
   LoadOutcome outcome;
   outcome.file = DetectForm(kind, file);
   Detail("reading " + path + " as " + kind.description + " (" + FormName(outcome.file.form) +
          (outcome.file.scrambled ? ", lines scrambled" : "") + ")");
-  const CString libraryPath(file.Path());
   // Numbers in database files are written with a point, whatever the user's locale.
   CQorCLocale cLocale;
   if (outcome.file.form == DbForm::kJson || outcome.file.form == DbForm::kCsv) {
     // Every refused record is told the same way; the last one's reason stays.
-    const RefusalVisitor keepReason = [&db, &outcome](const std::string&, const IQorAbstractRecord&) {
+    const RefusalVisitor keepReason = [&](const std::string& where, const IQorAbstractRecord& record) {
+      if (refused) refused(where, record);
       outcome.text = LastErrorText(db, outcome.code);
     };
     if (outcome.file.form == DbForm::kJson) {
@@ -201,27 +204,34 @@ LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& fi
   if (outcome.file.form == DbForm::kText) {
     const int native = db.IsEncrypted();
     db.SetEncrypted(outcome.file.scrambled);
-    const int read = db.Read(libraryPath);
+    const std::string* held = file.HeldBytes();
+    const int read = held ? db.ReadTextBytes(held->data(), held->size()) : db.Read(CString(file.Path()));
     db.SetEncrypted(native);
     outcome.text = LastErrorText(db, outcome.code);
     if (!read && outcome.code != kValidationError) {
       throw InputError(path, "its " + std::string(kind.description) + " header was refused" +
                                  (outcome.text.empty() ? std::string() : ": " + outcome.text));
     }
-    if (!kind.hasBinary && db.GetRecCount() == 0 && FileSize(file.Path()) > 0) {
+    if (!kind.hasBinary && db.GetRecCount() == 0 && !file.Prefix().empty()) {
       throw InputError(path, "not a list of " + std::string(kind.description) + ": no line is a number");
     }
     if (outcome.code <= 0) outcome = {outcome.file, 0, std::string()};
     return outcome;
   }
   try {
-    db.ReadBinary(libraryPath);
+    const std::string* held = file.HeldBytes();
+    if (held) {
+      db.ReadBinaryBytes(held->data(), held->size());
+    } else {
+      db.ReadBinary(CString(file.Path()));
+    }
   } catch (CFileException& e) {
     // ReadBinary lets only the failure to open its file through.
     throw InputError(path, "cannot be read: " + SystemText(e));
   }
   outcome.text = LastErrorText(db, outcome.code);
   if (outcome.code == kIncompatibleBlock) {
+    RequireNoOtherKind(kind, file);
     throw InputError(path, "not a database of " + std::string(kind.description) + ": no \"" +
                                db.GetHeaderToken().str() + "\" text header, and the binary block reads as " +
                                IncompatibleBlockCauses(kind) + " (" + outcome.text + ")");

@@ -41,10 +41,14 @@ void SetFieldJson(const SDbField& field, IQorAbstractRecord& record, const Json&
 // The kind a file's extension names ("QorDb$.jax", "devices.jax"), looking past
 // a final ".json" or ".csv" ("QorDb$.jax.json"); null when none.
 const DbKind* KindFromFileName(const std::string& path);
+// The kind the file's first bytes name: a text header's or binary block's
+// title (DbKindOfContent), a JSON source's "kind" member, or the fields a CSV
+// source's header names; null when they name none (the capacitor list).
+const DbKind* KindOfContent(const InputFile& file);
 // The --kind value when given (InputError for an unknown one), else the kind
-// the file name gives, else the kind a JSON source names in its "kind" member,
-// else the kind whose fields a CSV source's header names (InputError naming
-// the file when none gives one).
+// the file name gives, else the kind its content names (InputError naming the
+// file when none gives one). A content naming another kind than the name or
+// --kind is refused by LoadInto.
 const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption);
 // The file name of the kind in the database folder ("QorDb$.jax").
 std::string KindFileName(const DbKind& kind);
@@ -68,8 +72,9 @@ struct LoadOutcome {
   std::string text;
 };
 
-// The form of an existing file of this kind: JSON when IsJsonFile says so; CSV
-// when IsCsvSource does; text when its first line starts with one of the
+// The form of an existing file of this kind, from its first bytes alone
+// (InputFile::Prefix): JSON when IsJsonSource says so; CSV when IsCsvSource
+// does; text when its first line starts with one of the
 // kind's titles, as written (lines in the clear) or scrambled; binary
 // otherwise. The capacitor list is text in the clear unless it is a source.
 FileForm DetectForm(const DbKind& kind, const InputFile& file);
@@ -82,11 +87,15 @@ using RefusalVisitor = std::function<void(const std::string& where, const IQorAb
 // Fills `db` (of the kind's class) from the file, in the form DetectForm finds,
 // through Read (scrambled or in the clear, as found), ReadBinary, or the typed
 // AddRecord of each record of a JSON or CSV source (ReadJsonSource,
-// ReadCsvSource). The database's own scrambling and cipher flag is left as its
-// class sets it. InputError naming the file when it is empty or not a database
-// of this kind (neither a text header nor a binary block of it nor a source
-// that the source readers take).
-LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file);
+// ReadCsvSource), each reading the file once: from the file, or from the bytes
+// a read-once input holds. The database's own scrambling and cipher flag is
+// left as its class sets it. InputError naming the file when it is empty or not
+// a database of this kind (neither a text header nor a binary block of it nor a
+// source that the source readers take), naming both kinds when its content is
+// of another one. `refused`, when given, is told of each record of a source
+// the database refused.
+LoadOutcome LoadInto(const DbKind& kind, IQorAbstractDB& db, const InputFile& file,
+                     const RefusalVisitor& refused = nullptr);
 
 // A new database of the kind, loaded as LoadInto does.
 std::unique_ptr<IQorAbstractDB> LoadDatabase(const DbKind& kind, const InputFile& file, LoadOutcome& outcome);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -13,24 +14,28 @@
 #include "cli/temp_folder.h"
 
 namespace {
-// Every byte until the end; InputError naming `name` when a read fails.
-std::string ReadToEnd(int fd, const std::string& name) {
+// Every byte until the end, or the first `limit`; InputError naming `name`
+// when a read fails.
+std::string ReadFrom(int fd, const std::string& name, size_t limit = std::string::npos) {
   std::string bytes;
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got == 0) return bytes;
+  while (bytes.size() < limit) {
+    const size_t want = std::min(sizeof buffer, limit - bytes.size());
+    const ssize_t got = read(fd, buffer, want);
+    if (got == 0) break;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw InputError(name, "cannot be read: " + ErrnoText());
     bytes.append(buffer, static_cast<size_t>(got));
   }
+  return bytes;
 }
 }  // namespace
 
-InputFile::InputFile(const std::string& argument, const CopyName& copyName) : m_name(argument) {
+InputFile::InputFile(const std::string& argument, const CopyName& copyName)
+    : m_name(argument), m_copyName(copyName) {
   if (argument == "-") {
     m_name = "(standard input)";
-    Copy(STDIN_FILENO, "stdin", copyName);
+    Hold(STDIN_FILENO, "stdin");
     return;
   }
   struct stat info {};
@@ -38,7 +43,7 @@ InputFile::InputFile(const std::string& argument, const CopyName& copyName) : m_
     const int fd = open(argument.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw InputError(argument, "cannot be read: " + ErrnoText());
     try {
-      Copy(fd, BaseName(argument), copyName);
+      Hold(fd, BaseName(argument));
     } catch (...) {
       close(fd);
       throw;
@@ -53,18 +58,44 @@ InputFile::InputFile(const std::string& argument, const CopyName& copyName) : m_
 
 InputFile::~InputFile() = default;
 
+void InputFile::Hold(int fd, const std::string& baseName) {
+  m_bytes = ReadFrom(fd, m_name);
+  m_held = true;
+  m_baseName = baseName;
+}
+
+const std::string& InputFile::Path() const {
+  if (!m_held || m_copy) return m_path;
+  m_copy = std::make_unique<TempFolder>();
+  m_path = m_copy->NewFile(m_copyName ? m_copyName(m_baseName, m_bytes) : m_baseName);
+  std::ofstream out(m_path, std::ios::binary);
+  out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
+  out.close();
+  if (!out) throw InputError(m_name, "cannot be copied for reading: " + ErrnoText());
+  return m_path;
+}
+
 std::string InputFile::Read() const {
+  if (m_held) return m_bytes;
   std::ifstream in(m_path, std::ios::binary);
   if (!in) throw InputError(m_name, "cannot be read: " + ErrnoText());
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void InputFile::Copy(int fd, const std::string& baseName, const CopyName& copyName) {
-  const std::string bytes = ReadToEnd(fd, m_name);
-  m_copy = std::make_unique<TempFolder>();
-  m_path = m_copy->NewFile(copyName ? copyName(baseName, bytes) : baseName);
-  std::ofstream out(m_path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw InputError(m_name, "cannot be copied for reading: " + ErrnoText());
+const std::string& InputFile::Prefix() const {
+  if (m_prefix) return *m_prefix;
+  if (m_held) {
+    m_prefix = std::make_unique<std::string>(m_bytes.substr(0, kPrefixBytes));
+    return *m_prefix;
+  }
+  const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw InputError(m_name, "cannot be read: " + ErrnoText());
+  try {
+    m_prefix = std::make_unique<std::string>(ReadFrom(fd, m_name, kPrefixBytes));
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  close(fd);
+  return *m_prefix;
 }

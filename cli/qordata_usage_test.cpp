@@ -137,12 +137,16 @@ TEST_F(QordataTest, StandardInputAndOutputForAnyFile) {
   const std::string bytes = TempDir::ReadFile(binary);
   RunOptions piped;
   piped.input = bytes;
-  // The kind of bytes on standard input: --kind, or the kind a source names.
+  // The kind of bytes on standard input: --kind, or the kind their content names.
   const Outcome info = Qordata({"db", "info", "-", "--kind", "pil", "--format", "json"}, piped);
   ASSERT_EQ(0, info.status) << info.err;
   EXPECT_EQ("(standard input)", nlohmann::json::parse(info.out)["file"]);
   EXPECT_EQ(0, Qordata({"db", "info", "/dev/stdin", "--kind", "pil"}, piped).status);
-  EXPECT_NE(std::string::npos, Qordata({"db", "info", "-"}, piped).err.find("(standard input): unknown database kind"));
+  EXPECT_EQ("pil", nlohmann::json::parse(Qordata({"db", "info", "-", "--format", "json"}, piped).out)["kind"]);
+  RunOptions capacitors;
+  capacitors.input = TempDir::ReadFile(WriteText(dir, "cap", "values.txt"));
+  EXPECT_NE(std::string::npos,
+            Qordata({"db", "info", "-"}, capacitors).err.find("(standard input): unknown database kind"));
 
   piped.input = Qordata({"db", "dump", binary, "--format", "csv"}).out;
   const Outcome packed = Qordata({"db", "pack", "-", "-"}, piped);

@@ -121,9 +121,12 @@ IQorAbstractDB::RecordWalker CQorCompDB::Walker() {
 }
 
 void CQorCompDB::Serialize(CArchive& ar) {
+  // The names of a loaded block are filed once it is read.
+  const auto filing = m_records.Load();
   SerializeBlock(
       ar, Walker(), [] { return std::make_unique<CQorCompRec>(); },
-      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CQorCompRec*>(record), 0); });
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CQorCompRec*>(record), 0); }, nullptr,
+      [this](size_t count) { m_records.Reserve(count); });
 }
 
 int CQorCompDB::ReadHeader() { return ReadHeaderLine(); }

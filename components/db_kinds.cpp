@@ -1,5 +1,6 @@
 #include "components/db_kinds.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "components/capacity_db.h"
@@ -9,6 +10,7 @@
 #include "components/opt_lim_db.h"
 #include "components/power_lim_db.h"
 #include "components/trf_db.h"
+#include "framework/block_cipher.h"
 #include "framework/data_file.h"
 #include "platform/cstring.h"
 #include "platform/string_format.h"
@@ -265,4 +267,31 @@ SDbFileForm DetectDbForm(const SDbKind& kind, const void* data, size_t size) {
     if (StartsWithTitle(unscrambled, CString(title))) return {EDbForm::kText, true};
   }
   return {EDbForm::kBinary, false};
+}
+
+namespace {
+// True when the block begins with `title` as the archive stores a string: a
+// one-byte length (titles are short) and the bytes.
+bool BlockBeginsWithTitle(const void* data, size_t size, const CString& title, bool enciphered) {
+  const size_t length = static_cast<size_t>(title.GetLength());
+  if (length >= 0xFF || size < 1 + length) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::vector<unsigned char> head(bytes, bytes + 1 + length);
+  // The key stream starts afresh at the block's first byte, so a head deciphers alone.
+  if (enciphered) qordata::ApplyBlockCipher(head.data(), head.size(), qordata::GetCipherKey());
+  return head[0] == length && std::equal(head.begin() + 1, head.end(), title.str().begin());
+}
+}  // namespace
+
+const SDbKind* DbKindOfContent(const void* data, size_t size) {
+  if (data == nullptr) return nullptr;
+  for (const SDbKind& kind : GetDbKinds()) {
+    if (kind.hasBinary && DetectDbForm(kind, data, size).form == EDbForm::kText) return &kind;
+  }
+  for (const SDbKind& kind : GetDbKinds()) {
+    if (!kind.hasBinary) continue;
+    const std::unique_ptr<IQorAbstractDB> db = kind.create();
+    if (BlockBeginsWithTitle(data, size, db->GetHeaderToken(), db->IsEncrypted() != 0)) return &kind;
+  }
+  return nullptr;
 }

@@ -110,3 +110,10 @@ QORDATA_API const SDbKind* FindDbKindByFileNameString(unsigned id);
 // unscrambled (scrambled); binary otherwise, also when there is no first line.
 // The capacitor list is always text in the clear.
 QORDATA_API SDbFileForm DetectDbForm(const SDbKind& kind, const void* data, size_t size);
+
+// The kind a file's first bytes name: a text header line that starts with one
+// of the kind's titles (as DetectDbForm finds it), or a binary block whose
+// leading string is the kind's title, deciphered with the key in force when the
+// kind's blocks are enciphered. Null when they name none (the capacitor list
+// has no title). A prefix of a few hundred bytes is enough.
+QORDATA_API const SDbKind* DbKindOfContent(const void* data, size_t size);

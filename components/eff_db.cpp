@@ -107,6 +107,11 @@ void CCompEffDB::Serialize(CArchive& ar) {
         const int added = AddRecord(static_cast<CQorCompEffRec*>(record), 0);
         if (!added) refused = true;
         return added;
+      },
+      nullptr,
+      [this](size_t count) {
+        m_byKey.Reserve(count);
+        m_byID.Reserve(m_byKey.Size() + count);
       });
   if (refused && GetLastError() == 0) SetLastError(77, "");
 }

@@ -182,9 +182,12 @@ CErrRecord* CErrorDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
 CErrRecord* CErrorDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
 
 void CErrorDB::Serialize(CArchive& ar) {
+  // The names of a loaded block are filed once it is read.
+  const auto filing = m_records.Load();
   SerializeBlock(
       ar, Walker(), [] { return std::make_unique<CErrRecord>(); },
-      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CErrRecord*>(record), 0); });
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CErrRecord*>(record), 0); }, nullptr,
+      [this](size_t count) { m_records.Reserve(count); });
 }
 
 int CErrorDB::ReadHeader() { return ReadHeaderLine(); }

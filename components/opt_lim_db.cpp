@@ -178,9 +178,12 @@ IQorAbstractDB::RecordWalker COptLimDB::Walker() {
 void COptLimDB::Serialize(CArchive& ar) {
   // A stale error would make ReadBinary report a good load as failed.
   if (ar.IsLoading()) ClearLastError();
+  // The names of a loaded block are filed once it is read.
+  const auto filing = m_records.Load();
   SerializeBlock(
       ar, Walker(), [] { return std::make_unique<COPLRecord>(); },
-      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<COPLRecord*>(record), 0); });
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<COPLRecord*>(record), 0); }, nullptr,
+      [this](size_t count) { m_records.Reserve(count); });
 }
 
 int COptLimDB::ReadHeader() { return ReadHeaderLine(); }

@@ -117,7 +117,8 @@ void CPowerLimDB::Serialize(CArchive& ar) {
   ClearLastError();
   SerializeBlock(
       ar, nullptr, [] { return std::make_unique<CPilRecord>(); },
-      [this](IQorAbstractRecord* item) { return AddRecord(static_cast<CPilRecord*>(item), 0); }, maxPilID);
+      [this](IQorAbstractRecord* item) { return AddRecord(static_cast<CPilRecord*>(item), 0); }, maxPilID,
+      [this](size_t count) { m_records.Reserve(count); });
 }
 
 int CPowerLimDB::ReadHeader() { return ReadHeaderLine(); }

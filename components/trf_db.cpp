@@ -189,9 +189,12 @@ IQorAbstractDB::RecordWalker CTrfDB::Walker() const {
 }
 
 void CTrfDB::Serialize(CArchive& ar) {
+  // The names of a loaded block are filed once it is read.
+  const auto filing = m_records.Load();
   SerializeBlock(
       ar, Walker(), [this] { return std::unique_ptr<IQorAbstractRecord>(CreateNewRecord()); },
-      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CTrfRecord*>(record), 0); });
+      [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CTrfRecord*>(record), 0); }, nullptr,
+      [this](size_t count) { m_records.Reserve(count); });
 }
 
 int CTrfDB::ReadHeader() { return ReadHeaderLine(); }

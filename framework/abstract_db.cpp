@@ -310,11 +310,16 @@ int IQorAbstractDB::WriteTextArchive(CArchive& ar, const char* headerLine, const
 
 void IQorAbstractDB::SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create,
                                     const RecordAdder& add, const BlockHead& head) {
+  SerializeBlock(ar, walk, create, add, head, nullptr);
+}
+
+void IQorAbstractDB::SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create,
+                                    const RecordAdder& add, const BlockHead& head, const RecordReserve& reserve) {
   try {
     if (ar.IsStoring()) {
       StoreBlock(ar, walk, head);
     } else {
-      LoadBlock(ar, create, add, head);
+      LoadBlock(ar, create, add, head, reserve);
     }
   } catch (CException& e) {
     SetLastError(70, e);
@@ -334,7 +339,7 @@ void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const
 }
 
 void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
-                               const BlockHead& head) {
+                               const BlockHead& head, const RecordReserve& reserve) {
   std::vector<unsigned char> block(static_cast<size_t>(outer.BytesLeft()));
   outer.ReadExact(block.data(), static_cast<unsigned>(block.size()));
   if (m_bEncrypted) DecryptBlock(block.data(), block.size());
@@ -384,6 +389,9 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
       ReportUnreadTail(number, before, memory.GetLength(), "no record mark");
       break;
     }
+    // Records of a block are about as long as one another: the first tells
+    // roughly how many the rest of the bytes hold.
+    if (number == 1 && reserve) reserve(1 + static_cast<size_t>(ar.BytesLeft() / (memory.GetPosition() - before)));
     if (add(record.get())) {
       record.release();
     } else if (m_pReporter != nullptr) {

@@ -164,6 +164,14 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   using BlockHead = std::function<void(CArchive&)>;
   void SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create, const RecordAdder& add,
                       const BlockHead& head = nullptr);
+  // The same, and once the first record is read, `reserve` learns how many
+  // records the block holds if the rest are as long as the first, so that the
+  // database makes room for them at once. A hint only: a record is never
+  // shorter than its layout, so no block makes it ask for more than its bytes
+  // could hold of records like its first.
+  using RecordReserve = std::function<void(size_t)>;
+  void SerializeBlock(CArchive& ar, const RecordWalker& walk, const RecordFactory& create, const RecordAdder& add,
+                      const BlockHead& head, const RecordReserve& reserve);
 
   int m_bEncrypted = 0;
   CString m_strHeader;
@@ -182,5 +190,6 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   size_t m_nTextBytes = 0;
 
   void StoreBlock(CArchive& ar, const RecordWalker& walk, const BlockHead& head);
-  void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add, const BlockHead& head);
+  void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add, const BlockHead& head,
+                 const RecordReserve& reserve);
 };

@@ -72,6 +72,9 @@ int CQorDataFile::OpenFileRead() {
   if (!OpenFile(CFile::modeRead)) return 0;
   m_content.clear();
   try {
+    // One piece of the file's size: a content grown by doubling is copied at
+    // every step and, once large, lands on fresh pages at every load.
+    m_content.reserve(static_cast<size_t>(m_file.GetLength()));
     char chunk[65536];
     while (unsigned n = m_file.Read(chunk, sizeof chunk)) m_content.append(chunk, n);
   } catch (CFileException& e) {

@@ -58,6 +58,11 @@ class CIdIndex {
     m_filled = 0;
   }
 
+  // Makes room for `count` IDs without growing again.
+  void Reserve(size_t count) {
+    if ((count + 1) * 4 > m_slots.size() * 3) Rebuild(count);
+  }
+
  private:
   enum State : uint8_t { kEmpty, kLive, kRemoved };
   struct Slot {

@@ -38,9 +38,10 @@ class CNameIndex {
     if (slot.offset == kEmpty) ++m_filled;
     slot = Slot{hash, static_cast<uint32_t>(m_pool.size()), key};
     if constexpr (kCopies) {
+      const size_t start = m_pool.size();
       for (const char* c = name; *c != '\0'; ++c) m_pool.push_back(Fold(*c));
       m_pool.push_back('\0');
-      m_liveBytes += EntryBytes(slot.offset);
+      m_liveBytes += m_pool.size() - start;
     }
     ++m_live;
     return hash;
@@ -106,6 +107,53 @@ class CNameIndex {
     m_live = 0;
     m_filled = 0;
     m_liveBytes = 0;
+  }
+
+  // Files `count` names at once: the i-th is name(i), held by key(i) in
+  // scope(i), and its hash is told to filed(i, hash). The names are read in
+  // their holders' order and the table is written in the order of its slots,
+  // not at random as one Add after another: what keeps a large load from
+  // waiting on the memory for every name.
+  template <typename NameOf, typename KeyOf, typename ScopeOf, typename Filed>
+  void AddMany(size_t count, const NameOf& nameOf, const KeyOf& keyOf, const ScopeOf& scopeOf, const Filed& filed) {
+    if (count == 0) return;
+    if ((m_filled + count + 1) * 4 > m_slots.size() * 3) Rebuild(m_live + count);
+    struct Pending {
+      uint32_t hash;
+      uint32_t offset;
+      Key key;
+    };
+    std::vector<Pending> pending(count);
+    for (size_t i = 0; i < count; ++i) {
+      const char* name = nameOf(i);
+      name = name ? name : "";
+      const uint32_t hash = Hash(name, scopeOf(i));
+      uint32_t offset = 0;
+      if constexpr (kCopies) {
+        offset = static_cast<uint32_t>(m_pool.size());
+        for (const char* c = name; *c != '\0'; ++c) m_pool.push_back(Fold(*c));
+        m_pool.push_back('\0');
+        m_liveBytes += m_pool.size() - offset;
+      }
+      pending[i] = Pending{hash, offset, keyOf(i)};
+      filed(i, hash);
+    }
+    // A counting sort by the upper bits of each name's home slot.
+    size_t slotBits = 0;
+    while ((size_t{1} << slotBits) < m_slots.size()) ++slotBits;
+    const size_t bucketBits = slotBits < 16 ? slotBits : 16;
+    const size_t shift = slotBits - bucketBits;
+    std::vector<uint32_t> next((size_t{1} << bucketBits) + 1, 0);
+    for (const Pending& p : pending) ++next[((p.hash & Mask()) >> shift) + 1];
+    for (size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[next[(pending[i].hash & Mask()) >> shift]++] = static_cast<uint32_t>(i);
+    for (uint32_t i : order) {
+      Slot& slot = m_slots[FreeSlotFor(pending[i].hash)];
+      if (slot.offset == kEmpty) ++m_filled;
+      slot = Slot{pending[i].hash, pending[i].offset, pending[i].key};
+      ++m_live;
+    }
   }
 
   // Makes room for `count` names without growing again.

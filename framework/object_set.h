@@ -46,6 +46,11 @@ class CObjectSet {
     m_filled = 0;
   }
 
+  // Makes room for `count` objects without growing again.
+  void Reserve(size_t count) {
+    if ((count + 1) * 4 > m_slots.size() * 3) Rebuild(count);
+  }
+
  private:
   // A marker no object can have: the address of this class's own static.
   static const void* Removed() {

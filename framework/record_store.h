@@ -32,6 +32,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -112,12 +113,14 @@ class CRecordStore {
   // Copies of the records, filed as the originals are (under the keys and names
   // they were filed with).
   CRecordStore(const CRecordStore& other) : m_names(other.m_names), m_nextPlace(other.m_nextPlace) {
+    other.RequireFiled();
     m_entries.reserve(other.m_entries.size());
     for (const Entry& entry : other.m_entries) {
       std::unique_ptr<Record> copy = Traits::Clone(*entry.record);
       if constexpr (Traits::kGuarded) m_objects.Add(copy.get());
       m_entries.push_back(Entry{std::move(copy), entry.key, entry.nameHash});
     }
+    m_unfiled = m_entries.size();
   }
   CRecordStore& operator=(const CRecordStore& other) {
     if (this != &other) {
@@ -131,6 +134,8 @@ class CRecordStore {
 
   void swap(CRecordStore& other) noexcept {
     m_entries.swap(other.m_entries);
+    std::swap(m_unfiled, other.m_unfiled);
+    std::swap(m_loading, other.m_loading);
     std::swap(m_names, other.m_names);
     std::swap(m_objects, other.m_objects);
     std::swap(m_nextPlace, other.m_nextPlace);
@@ -157,19 +162,54 @@ class CRecordStore {
   // The record at 0-based position `index` in key order, or null.
   Record* At(size_t index) const { return index < m_entries.size() ? m_entries[index].record.get() : nullptr; }
 
+  // Makes room for `count` records more, so that a load of that many neither
+  // moves the entries nor grows the address table while it files them.
+  void Reserve(size_t count) {
+    const size_t total = m_entries.size() + count;
+    m_entries.reserve(total);
+    if constexpr (Traits::kGuarded) m_objects.Reserve(total);
+  }
+
+  // While the object Load returns lives, records inserted in key order are
+  // filed by name only when it goes, all at once (CNameIndex::AddMany). Until
+  // then the names of those records are not looked up by HasOtherName and
+  // FirstNamed; anything that changes the store but an insert at the end files
+  // them first.
+  class CLoad {
+   public:
+    explicit CLoad(CRecordStore& store) : m_store(store) { m_store.m_loading = true; }
+    ~CLoad() {
+      m_store.FileUnfiled();
+      m_store.m_loading = false;
+    }
+    CLoad(const CLoad&) = delete;
+    CLoad& operator=(const CLoad&) = delete;
+
+   private:
+    CRecordStore& m_store;
+  };
+  CLoad Load() { return CLoad(*this); }
+
   // Files `record` under its key (and name), or at the end of a list-ordered
   // store. REQUIRES: the key is absent.
   Record* Insert(std::unique_ptr<Record> record) {
     const Key key = MakeKey(*record);
-    const uint32_t nameHash = FileName(*record, key);
     Record* stored = record.get();
     if constexpr (Traits::kGuarded) m_objects.Add(stored);
     // Loads deliver key order: appending needs neither a search nor a move.
-    if (m_entries.empty() || m_entries.back().key < key) {
+    const bool append = m_entries.empty() || m_entries.back().key < key;
+    if (append && m_loading) {
+      m_entries.push_back(Entry{std::move(record), key, 0});
+      return stored;
+    }
+    FileUnfiled();
+    const uint32_t nameHash = FileName(*record, key);
+    if (append) {
       m_entries.push_back(Entry{std::move(record), key, nameHash});
     } else {
       m_entries.insert(LowerBound(key), Entry{std::move(record), key, nameHash});
     }
+    m_unfiled = m_entries.size();
     return stored;
   }
 
@@ -178,6 +218,7 @@ class CRecordStore {
   // REQUIRES: the key is present.
   Key Refile(const Key& key) {
     static_assert(kListOrder, "only a list-ordered store can keep a place whatever the key says");
+    FileUnfiled();
     Entry& entry = m_entries[static_cast<size_t>(LowerBound(key) - m_entries.cbegin())];
     if constexpr (Traits::kNamed) m_names.Remove(entry.nameHash, NameKeyOf(entry.key));
     entry.key = Traits::KeyOf(*entry.record, entry.key.place);
@@ -188,16 +229,19 @@ class CRecordStore {
   // Unfiles the record of `key` and hands it over; null when absent.
   std::unique_ptr<Record> Take(const Key& key) {
     if (Find(key) == nullptr) return nullptr;
+    FileUnfiled();
     auto it = m_entries.begin() + (LowerBound(key) - m_entries.cbegin());
     if constexpr (Traits::kNamed) m_names.Remove(it->nameHash, NameKeyOf(it->key));
     std::unique_ptr<Record> record = std::move(it->record);
     if constexpr (Traits::kGuarded) m_objects.Remove(record.get());
     m_entries.erase(it);
+    m_unfiled = m_entries.size();
     return record;
   }
 
   void Clear() {
     m_entries.clear();
+    m_unfiled = 0;
     m_names.Clear();
     m_objects.Clear();
     m_nextPlace = 0;
@@ -206,6 +250,7 @@ class CRecordStore {
   // True when a record other than the one of `except` (when given) was filed
   // under `name`, without regard to case.
   bool HasOtherName(const char* name, const Key* except) const {
+    RequireFiled();
     if (except == nullptr) return m_names.HasOther(name, nullptr);
     const NameKey filed = NameKeyOf(*except);
     return m_names.HasOther(name, &filed);
@@ -214,6 +259,7 @@ class CRecordStore {
   // The first entry in key order filed under `name` (without regard to case) in
   // `scope`, or null; valid until the store changes.
   const Entry* FirstNamed(const char* name, const NameScope& scope) const {
+    RequireFiled();
     const Entry* first = nullptr;
     m_names.ForEachHolder(name, scope, [&](const NameKey& key) {
       const Entry& entry = EntryOf(key);
@@ -303,7 +349,24 @@ class CRecordStore {
     }
   }
 
+  // Files the names of the entries a load appended (see CLoad).
+  void FileUnfiled() {
+    const size_t from = m_unfiled < m_entries.size() ? m_unfiled : m_entries.size();
+    m_unfiled = m_entries.size();
+    if constexpr (Traits::kNamed) {
+      auto entry = [this, from](size_t i) -> Entry& { return m_entries[from + i]; };
+      m_names.AddMany(
+          m_entries.size() - from, [&](size_t i) { return Traits::NameOf(*entry(i).record); },
+          [&](size_t i) { return NameKeyOf(entry(i).key); },
+          [&](size_t i) { return CNameScopeOf<Traits>::Of(*entry(i).record); },
+          [&](size_t i, uint32_t hash) { entry(i).nameHash = hash; });
+    }
+  }
+  void RequireFiled() const { assert(m_unfiled >= m_entries.size()); }
+
   std::vector<Entry> m_entries;
+  size_t m_unfiled = 0;    // entries from here on are not filed by name yet
+  bool m_loading = false;  // while a CLoad lives
   Names m_names;
   CObjectSet m_objects;
   uint64_t m_nextPlace = 0;  // of list-ordered stores: the place of the next record

@@ -333,3 +333,32 @@ TEST(ObjectSetTest, TellsItsObjectsApart) {
   EXPECT_FALSE(set.Contains(&outsider));
   EXPECT_FALSE(set.Contains(nullptr));
 }
+
+TEST(RecordStoreTest, ALoadFilesItsNamesWhenItEnds) {
+  // Appends wait for the end of the load; an insert out of order, a take and
+  // the end each file what waits, and every record is found by name after.
+  Store store;
+  {
+    const auto load = store.Load();
+    for (int id = 0; id < 1000; ++id) store.Insert(MakeItem(2 * id, ("Name" + std::to_string(id)).c_str()));
+    store.Insert(MakeItem(7, "Between"));
+    store.Insert(MakeItem(5000, "Last"));
+    ASSERT_NE(nullptr, store.Take(4));
+    store.Insert(MakeItem(5002, "After"));
+  }
+  EXPECT_EQ(1002u, store.Size());
+  EXPECT_TRUE(store.HasOtherName("name0", nullptr));
+  EXPECT_TRUE(store.HasOtherName("NAME999", nullptr));
+  EXPECT_TRUE(store.HasOtherName("between", nullptr));
+  EXPECT_TRUE(store.HasOtherName("after", nullptr));
+  EXPECT_FALSE(store.HasOtherName("name2", nullptr)) << "taken with its record";
+  const int last = 5000;
+  EXPECT_FALSE(store.HasOtherName("last", &last));
+  // Every record can still be taken under the name it was filed with.
+  for (int id = 0; id < 20; id += 2) {
+    if (id == 4) continue;
+    ASSERT_NE(nullptr, store.Take(id)) << id;
+  }
+  EXPECT_FALSE(store.HasOtherName("name0", nullptr));
+  EXPECT_TRUE(store.HasOtherName("name10", nullptr));
+}

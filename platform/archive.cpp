@@ -1,6 +1,7 @@
 #include "platform/archive.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/exceptions.h"
 
@@ -12,17 +13,26 @@ void PutLE(CArchive& ar, T value) {
   ar.Write(bytes, sizeof(T));
 }
 
+}  // namespace
+
 template <typename T>
-T GetLE(CArchive& ar) {
-  unsigned char bytes[sizeof(T)];
-  ar.ReadExact(bytes, sizeof(T));
+T CArchive::ReadLE() {
+  RequireLoading();
+  // A memory file's bytes are decoded where they lie: no call per field.
+  const unsigned char* bytes = m_memory != nullptr ? m_memory->TakeHere(sizeof(T)) : nullptr;
+  unsigned char copy[sizeof(T)];
+  if (bytes == nullptr) {
+    ReadExact(copy, sizeof(T));
+    bytes = copy;
+  }
   uint64_t value = 0;
   for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
   return static_cast<T>(value);
 }
-}  // namespace
 
-CArchive::CArchive(CFile* file, Mode mode, int) : m_file(file), m_mode(mode) {}
+CArchive::CArchive(CFile* file, Mode mode, int) : m_file(file), m_mode(mode) {
+  if (mode == load && file != nullptr && typeid(*file) == typeid(CMemFile)) m_memory = static_cast<CMemFile*>(file);
+}
 
 void CArchive::RequireLoading() const {
   if (m_mode != load) throw CArchiveException(CArchiveException::writeOnly);
@@ -38,7 +48,8 @@ void CArchive::Flush() {
 
 unsigned CArchive::Read(void* buffer, unsigned count) {
   RequireLoading();
-  return count == 0 ? 0 : m_file->Read(buffer, count);
+  if (count == 0) return 0;
+  return m_memory != nullptr ? m_memory->ReadHere(buffer, count) : m_file->Read(buffer, count);
 }
 
 void CArchive::Write(const void* buffer, unsigned count) {
@@ -50,7 +61,7 @@ void CArchive::ReadExact(void* buffer, unsigned count) {
   if (Read(buffer, count) != count) throw CArchiveException(CArchiveException::endOfFile);
 }
 
-uint64_t CArchive::BytesLeft() const { return m_file->GetBytesLeft(); }
+uint64_t CArchive::BytesLeft() const { return m_memory != nullptr ? m_memory->BytesLeftHere() : m_file->GetBytesLeft(); }
 
 CArchive& CArchive::operator<<(uint8_t v) { PutLE(*this, v); return *this; }
 CArchive& CArchive::operator<<(uint16_t v) { PutLE(*this, v); return *this; }
@@ -76,25 +87,29 @@ CArchive& CArchive::operator<<(const CString& s) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(uint8_t& v) { v = GetLE<uint8_t>(*this); return *this; }
-CArchive& CArchive::operator>>(uint16_t& v) { v = GetLE<uint16_t>(*this); return *this; }
-CArchive& CArchive::operator>>(uint32_t& v) { v = GetLE<uint32_t>(*this); return *this; }
-CArchive& CArchive::operator>>(int32_t& v) { v = static_cast<int32_t>(GetLE<uint32_t>(*this)); return *this; }
-CArchive& CArchive::operator>>(int16_t& v) { v = static_cast<int16_t>(GetLE<uint16_t>(*this)); return *this; }
+CArchive& CArchive::operator>>(uint8_t& v) { v = ReadLE<uint8_t>(); return *this; }
+CArchive& CArchive::operator>>(uint16_t& v) { v = ReadLE<uint16_t>(); return *this; }
+CArchive& CArchive::operator>>(uint32_t& v) { v = ReadLE<uint32_t>(); return *this; }
+CArchive& CArchive::operator>>(int32_t& v) { v = static_cast<int32_t>(ReadLE<uint32_t>()); return *this; }
+CArchive& CArchive::operator>>(int16_t& v) { v = static_cast<int16_t>(ReadLE<uint16_t>()); return *this; }
 
 CArchive& CArchive::operator>>(double& v) {
-  uint64_t bits = GetLE<uint64_t>(*this);
+  uint64_t bits = ReadLE<uint64_t>();
   std::memcpy(&v, &bits, sizeof v);
   return *this;
 }
 
 CArchive& CArchive::operator>>(CString& s) {
-  uint32_t length = GetLE<uint8_t>(*this);
+  uint32_t length = ReadLE<uint8_t>();
   if (length == 0xFF) {
-    length = GetLE<uint16_t>(*this);
-    if (length == 0xFFFF) length = GetLE<uint32_t>(*this);
+    length = ReadLE<uint16_t>();
+    if (length == 0xFFFF) length = ReadLE<uint32_t>();
   }
   if (length > BytesLeft()) throw CArchiveException(CArchiveException::badIndex);
+  if (const unsigned char* bytes = m_memory != nullptr ? m_memory->TakeHere(length) : nullptr) {
+    s = CString(std::string(reinterpret_cast<const char*>(bytes), length));
+    return *this;
+  }
   std::string text(length, '\0');
   ReadExact(&text[0], length);
   s = CString(std::move(text));

@@ -66,6 +66,13 @@ class QORDATA_API CArchive {
  private:
   void RequireLoading() const;
   void RequireStoring() const;
+  // A little-endian number of the type's size; CArchiveException(endOfFile)
+  // when fewer bytes are left.
+  template <typename T>
+  T ReadLE();
   CFile* m_file;
   Mode m_mode;
+  // The file when it is a plain CMemFile being loaded: read without a virtual
+  // call per field, as binary blocks are.
+  CMemFile* m_memory = nullptr;
 };

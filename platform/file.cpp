@@ -142,14 +142,6 @@ void CFile::Flush() {
 
 CMemFile::CMemFile(const unsigned char* data, size_t size) : m_data(data, data + size) {}
 
-unsigned CMemFile::Read(void* buffer, unsigned count) {
-  size_t left = m_pos < m_data.size() ? m_data.size() - m_pos : 0;
-  size_t n = std::min(static_cast<size_t>(count), left);
-  if (n) std::memcpy(buffer, m_data.data() + m_pos, n);
-  m_pos += n;
-  return static_cast<unsigned>(n);
-}
-
 bool CMemFile::ReadToDelimiter(char delimiter, std::string& text) {
   if (m_pos >= m_data.size()) return false;
   const unsigned char* from = m_data.data() + m_pos;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +82,25 @@ class QORDATA_API CMemFile : public CFile {
 
   void Close() override {}
   bool IsOpen() const override { return true; }
-  unsigned Read(void* buffer, unsigned count) override;
+  unsigned Read(void* buffer, unsigned count) override { return ReadHere(buffer, count); }
+  // Read and GetBytesLeft without the virtual call: what an archive that knows
+  // its file is a plain memory file uses, field by field.
+  unsigned ReadHere(void* buffer, unsigned count) {
+    const size_t left = m_pos < m_data.size() ? m_data.size() - m_pos : 0;
+    const size_t n = count < left ? count : left;
+    if (n != 0) std::memcpy(buffer, m_data.data() + m_pos, n);
+    m_pos += n;
+    return static_cast<unsigned>(n);
+  }
+  uint64_t BytesLeftHere() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
+  // The next `count` bytes where they lie, the position moved past them; null,
+  // position unchanged, when fewer are left.
+  const unsigned char* TakeHere(size_t count) {
+    if (BytesLeftHere() < count) return nullptr;
+    const unsigned char* at = m_data.data() + m_pos;
+    m_pos += count;
+    return at;
+  }
   bool ReadToDelimiter(char delimiter, std::string& text) override;
   void Write(const void* buffer, unsigned count) override;
   uint64_t Seek(int64_t offset, SeekPosition from) override;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
 #include "cli/report/db_report.h"
@@ -202,6 +203,68 @@ class Database {
 
   int Length() const { return m_state->Open().GetRecCount(); }
 
+  // Every field as one column, filled in one walk over the records: float64
+  // arrays for numbers, int64 arrays for whole numbers and enumerations, object
+  // arrays of str for texts. numpy is imported here, not with the module.
+  py::dict Columns() const {
+    const Kind& kind = m_state->kind;
+    IQorAbstractDB& db = m_state->Open();
+    const py::module_ numpy = py::module_::import("numpy");
+    const int fields = static_cast<int>(kind.FieldNames().size());
+    size_t rows = 0;
+    kind.ForEach(db, [&rows](const IQorAbstractRecord&) { ++rows; });
+    std::vector<py::object> columns(static_cast<size_t>(fields));
+    std::vector<void*> cells(static_cast<size_t>(fields));
+    for (int f = 0; f < fields; ++f) {
+      const size_t i = static_cast<size_t>(f);
+      switch (kind.FieldType(f)) {
+        case SDbField::eNumber: {
+          py::array_t<double> column(static_cast<py::ssize_t>(rows));
+          cells[i] = column.mutable_data();
+          columns[i] = std::move(column);
+          break;
+        }
+        case SDbField::eInteger:
+        case SDbField::eEnumeration: {
+          py::array_t<int64_t> column(static_cast<py::ssize_t>(rows));
+          cells[i] = column.mutable_data();
+          columns[i] = std::move(column);
+          break;
+        }
+        case SDbField::eText:
+          columns[i] = py::list(static_cast<py::ssize_t>(rows));
+          break;
+      }
+    }
+    size_t row = 0;
+    kind.ForEach(db, [&](const IQorAbstractRecord& record) {
+      for (int f = 0; f < fields; ++f) {
+        const size_t i = static_cast<size_t>(f);
+        const SDbValue value = kind.Value(record, f);
+        switch (value.type) {
+          case SDbValue::eNumber:
+            static_cast<double*>(cells[i])[row] = value.number;
+            break;
+          case SDbValue::eInteger:
+            static_cast<int64_t*>(cells[i])[row] = value.integer;
+            break;
+          case SDbValue::eText:
+            PyList_SET_ITEM(columns[i].ptr(), static_cast<py::ssize_t>(row), ToPython(value.text).release().ptr());
+            break;
+        }
+      }
+      ++row;
+    });
+    py::dict named;
+    for (int f = 0; f < fields; ++f) {
+      const size_t i = static_cast<size_t>(f);
+      py::object column = columns[i];
+      if (kind.FieldType(f) == SDbField::eText) column = numpy.attr("array")(column, py::arg("dtype") = "object");
+      named[ToPython(kind.FieldNames()[i])] = column;
+    }
+    return named;
+  }
+
   std::vector<Record> Records() const {
     std::vector<Record> records;
     m_state->kind.ForEach(m_state->Open(), [&](const IQorAbstractRecord& record) {
@@ -336,6 +399,9 @@ void BindDatabases(py::module_& module) {
                              "The fields that tell one record from the others (\"ID\" for most kinds).")
       .def_property_readonly("closed", &Database::Closed)
       .def("__len__", &Database::Length)
+      .def("columns", &Database::Columns,
+           "Every field as one numpy array, by field name, in the database's own order of records: float64 for\n"
+           "numbers, int64 for whole numbers, object (str) for texts. Needs numpy.")
       .def("__iter__", [](const Database& db) { return py::iter(py::cast(db.Records())); })
       .def("__repr__", &Database::Repr)
       .def("_report", &Database::Report, py::arg("path"))
@@ -357,8 +423,9 @@ void BindDatabases(py::module_& module) {
 
   module.def("open_database", &Database::Open, py::arg("path"), py::arg("kind") = py::none(),
              "Reads a database file. The kind comes from `kind` (\"jax\" or \"devices\", ...), else the file's\n"
-             "extension (QorDb$.jax, cores.trf, QorDb$.jax.json), else the \"kind\" a JSON source names; the\n"
-             "form (text in the clear or scrambled, binary, JSON) from its content.");
+             "extension (QorDb$.jax, cores.trf, QorDb$.jax.json), else its content (the title of a text header\n"
+             "or binary block, the \"kind\" a JSON source names); the form (text in the clear or scrambled,\n"
+             "binary, JSON) from its content.");
   module.def("new_database", &Database::New, py::arg("kind"), "An empty database of the kind.");
   module.def("kinds", [] {
     py::list names;

@@ -118,6 +118,12 @@ FieldValue Kind::Get(const IQorAbstractRecord& record, int field) const {
   return FromJson(FieldJson(m_kind->fields.at(static_cast<size_t>(field)), record));
 }
 
+SDbField::EType Kind::FieldType(int field) const { return m_kind->fields.at(static_cast<size_t>(field)).type; }
+
+SDbValue Kind::Value(const IQorAbstractRecord& record, int field) const {
+  return m_kind->fields.at(static_cast<size_t>(field)).get(record);
+}
+
 void Kind::Set(IQorAbstractRecord& record, int field, const FieldValue& value) const {
   const SDbField& target = m_kind->fields.at(static_cast<size_t>(field));
   try {
@@ -154,12 +160,11 @@ LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
   const DbKind& table = KindAccess::Of(kind);
   LoadedDatabase loaded;
   loaded.db = table.create();
-  const LoadOutcome outcome =
-      WithToolErrors(path, loaded.db.get(), [&] { return LoadInto(table, *loaded.db, InputFile(path)); });
+  LoadOutcome outcome;
+  // One read: the load's own reporter tells every line or record it refuses.
+  const CheckReport report = WithToolErrors(
+      path, loaded.db.get(), [&] { return LoadReporting(table, *loaded.db, InputFile(path), outcome); });
   loaded.form = FormName(outcome.file.form);
-  // The load keeps at most the last refusal, and a text database's reader may
-  // keep none; the check offers every line and record again and lists each one.
-  const CheckReport report = WithToolErrors(path, nullptr, [&] { return CheckDatabase(table, InputFile(path)); });
   std::ostringstream findings;
   PrintFindings(findings, path, report);
   loaded.refusals = Lines(findings.str());

@@ -48,6 +48,10 @@ class Kind {
   std::unique_ptr<IQorAbstractRecord> Copy(const IQorAbstractRecord& record) const;
 
   FieldValue Get(const IQorAbstractRecord& record, int field) const;
+  // The field's type and value as the library's table of kinds gives them,
+  // without the conversions of Get, for code that takes many values at once.
+  SDbField::EType FieldType(int field) const;
+  SDbValue Value(const IQorAbstractRecord& record, int field) const;
   // QorError (code 0) saying what the field takes when the value does not fit.
   void Set(IQorAbstractRecord& record, int field, const FieldValue& value) const;
 
@@ -81,12 +85,14 @@ struct LoadedDatabase {
 };
 
 // The kind of a file: `kindName` when given, else the file's extension, else
-// the "kind" a JSON source names. QorError naming the file when none.
+// the kind its first bytes name (a text header's or binary block's title, a
+// JSON source's "kind"). QorError naming the file when none.
 Kind KindOfFile(const std::string& path, const std::string& kindName);
 
-// Reads the file in the form its content shows (text in the clear or scrambled,
-// binary block, JSON source). QorError with the file name and the module's
-// code and text when it is missing or not a database of the kind.
+// Reads the file once, in the form its content shows (text in the clear or
+// scrambled, binary block, JSON source), with every line or record the load
+// refuses as a refusal. QorError with the file name and the module's code and
+// text when it is missing or not a database of the kind.
 LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path);
 
 // Where a database came from, as a JSON source names it: the file and the

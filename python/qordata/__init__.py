@@ -144,9 +144,10 @@ def _loss_text(path: str, name: str, changes: List[Change]) -> str:
 
 
 def _to_dataframe(self: Database) -> "Any":
-    """The records as a pandas DataFrame, one column per field (needs pandas)."""
+    """The records as a pandas DataFrame, one column per field (needs pandas),
+    each column filled whole by the library (see Database.columns)."""
     import pandas
-    return pandas.DataFrame([record.to_dict() for record in self], columns=self.fields)
+    return pandas.DataFrame(self.columns(), columns=self.fields)
 
 
 def database_from_dataframe(kind: str, frame: "Any") -> Database:

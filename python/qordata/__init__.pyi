@@ -106,6 +106,9 @@ class Database:
         .json, else the form it was read in), all or nothing."""
     def diff(self, other: Database) -> List[Change]:
         """The records that differ from `other`, field by field, matched by key."""
+    def columns(self) -> Dict[str, Any]:
+        """Every field as one numpy array by field name: float64 for numbers,
+        int64 for whole numbers, object (str) for texts (needs numpy)."""
     def to_dataframe(self) -> Any:
         """The records as a pandas DataFrame (needs pandas)."""
     def report(self, path: _Path) -> None:
@@ -208,8 +211,9 @@ class FolderLoad:
     def __bool__(self) -> bool: ...
 
 def open_database(path: _Path, kind: Optional[str] = None) -> Database:
-    """Reads a database file; its kind from `kind`, the extension or a JSON
-    source's "kind"; its form from its content."""
+    """Reads a database file; its kind from `kind`, the extension or its
+    content (a text header's or binary block's title, a JSON source's "kind");
+    its form from its content."""
 def new_database(kind: str) -> Database:
     """An empty database of the kind."""
 def database_from_dataframe(kind: str, frame: Any) -> Database:

@@ -215,6 +215,29 @@ def test_dataframes_carry_every_field(cores):
         qordata.database_from_dataframe("trf", pandas.concat([frame, frame.iloc[:1]]))
 
 
+def test_the_content_names_the_kind_when_the_name_does_not(tmp_path, sample_dir):
+    for kind in ("jax", "trf"):
+        unnamed = tmp_path / ("%s.bin" % kind)
+        unnamed.write_bytes(read_bytes(os.path.join(sample_dir, "QorDb$." + kind)))
+        database = qordata.open_database(str(unnamed))
+        assert (database.kind, database.form) == (kind, "binary")
+    with pytest.raises(qordata.Error) as other:
+        qordata.open_database(str(tmp_path / "jax.bin"), kind="trf")
+    assert "its content is a binary block of device parameters (jax)" in other.value.text
+
+
+def test_columns_are_filled_whole_by_the_library(cores):
+    numpy = pytest.importorskip("numpy")
+    columns = cores.columns()
+    assert list(columns) == cores.fields
+    records = [record.to_dict() for record in cores]
+    for name, column in columns.items():
+        assert isinstance(column, numpy.ndarray) and len(column) == len(cores)
+        values = [record[name] for record in records]
+        assert column.dtype.kind == {str: "O", int: "i", float: "f"}[type(values[0])], name
+        assert column.tolist() == values, name
+
+
 def test_diff_names_added_removed_and_changed_records(cores, sample_dir):
     other = qordata.open_database(os.path.join(sample_dir, "QorDb$.trf"))
     first = next(iter(other))
