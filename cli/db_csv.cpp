@@ -10,6 +10,7 @@
 #include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "cli/input_file.h"
+#include "platform/filesystem.h"
 
 namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -151,7 +152,7 @@ Json CellValue(const std::string& cell, const Json& typeOf) {
 
 // The cells of the file's first row; none when it has no row a CSV can have.
 std::vector<std::string> FirstRowCells(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(qordata::NativePath(path), std::ios::binary);
   std::string first;
   std::getline(in, first);
   try {

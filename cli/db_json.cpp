@@ -9,6 +9,7 @@
 #include "cli/file_args.h"
 #include "cli/input_file.h"
 #include "cli/json_error.h"
+#include "platform/filesystem.h"
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -88,7 +89,7 @@ std::unique_ptr<IQorAbstractRecord> MakeRecord(const DbKind& kind, const Json& e
 
 // Whatever of the file can be read; empty when nothing can.
 std::string ReadableBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(qordata::NativePath(path), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

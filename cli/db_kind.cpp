@@ -1,10 +1,10 @@
 #include "cli/db_kind.h"
 
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
@@ -18,6 +18,7 @@
 #include "framework/data_file.h"
 #include "framework/locale_guard.h"
 #include "platform/exceptions.h"
+#include "platform/filesystem.h"
 #include "platform/string_table.h"
 
 namespace {
@@ -49,9 +50,10 @@ SDbValue ValueFromJson(SDbField::EType type, const Json& value) {
   throw std::invalid_argument("a field of an unknown type");
 }
 
-off_t FileSize(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? info.st_size : 0;
+uintmax_t FileSize(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(qordata::NativePath(path), error);
+  return error ? 0 : size;
 }
 }  // namespace
 
@@ -146,7 +148,7 @@ FileForm DetectForm(const DbKind& kind, const InputFile& input) {
   }
   file.CloseFile();
   // The form shows in the first line alone.
-  std::ifstream in(input.Path(), std::ios::binary);
+  std::ifstream in(qordata::NativePath(input.Path()), std::ios::binary);
   std::string first;
   std::getline(in, first);
   const SDbFileForm found = DetectDbForm(kind, first.data(), first.size());

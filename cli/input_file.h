@@ -32,7 +32,7 @@ class InputFile {
   std::string Read() const;
 
  private:
-  void Copy(int fd, const std::string& baseName, const CopyName& copyName);
+  void Copy(const std::string& bytes, const std::string& baseName, const CopyName& copyName);
 
   std::string m_name;
   std::string m_path;
