@@ -33,16 +33,22 @@ write_all() {
   done
   "${tool[@]}" -q header vars vars.h
   "${tool[@]}" -q header limits "QorDb\$.opl" limits.h
-  "${tool[@]}" -q pictures export pictures
+  "${tool[@]}" -q pictures export pictures >/dev/null
 }
 
 mkdir -p "$work/linux" "$work/windows"
 (cd "$work/linux" && write_all env -u QORDATA_CIPHER_KEY "$linux_tool")
 (cd "$work/windows" && write_all env -u QORDATA_CIPHER_KEY wine "$windows_tool")
 
-# The XML form's time of writing is the one line allowed to differ.
-for f in "$work"/linux/*.udx "$work"/windows/*.udx; do
-  sed -i 's|<Date>[^<]*</Date>|<Date></Date>|' "$f"
+# The time of writing is what may differ: the XML form's date, the text forms'
+# header lines and the generated headers' line that say when they were written.
+for f in "$work"/linux/* "$work"/windows/*; do
+  [ -f "$f" ] || continue
+  case $f in
+    *.udx) sed -i 's|<Date>[^<]*</Date>|<Date></Date>|' "$f" ;;
+    *.txt) sed -i '1s|[0-9][0-9]/[0-9][0-9]/[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]|(time)|' "$f" ;;
+    *.h) sed -i 's|^// Created .*|// Created (time)|' "$f" ;;
+  esac
 done
 files=$(cd "$work/linux" && find . -type f | sort)
 [ -n "$files" ] || { echo "no files were written" >&2; exit 1; }
