@@ -91,9 +91,9 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-wineboot --init >/dev/null 2>&1 || true
 # One server for every test program, so each start does not pay for a new one.
 wineserver -p
+wineboot --init >/dev/null 2>&1 || true
 # Tests that do not pass under Wine yet are named here and left out (see the file).
 failing=$(grep -v '^#' scripts/windows_failing_tests.txt | sed '/^$/d')
 echo "Left out of the Windows tests, not yet passing there: $(echo "$failing" | wc -l) (scripts/windows_failing_tests.txt)"
