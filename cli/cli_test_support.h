@@ -3,13 +3,15 @@
 // library itself makes.
 #pragma once
 
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
-#include <fcntl.h>
+#endif
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "platform/file.h"
 #include "platform/string_format.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tool_process.h"
 
 struct Outcome {
   int status = -1;
@@ -38,21 +41,27 @@ struct Outcome {
 // How a run differs from the plain one: what standard input holds (it is a
 // pipe), where standard output goes (empty: a file the outcome reads), and
 // whether a run by root drops to the unprivileged user, for whom permissions
-// count.
+// count (Linux only: Windows runs have no such user).
 struct RunOptions {
   std::string input;
   std::string stdoutPath;
   bool unprivileged = false;
 };
 
+#ifndef _WIN32
 // The unprivileged user's ID.
 constexpr uid_t kNobody = 65534;
+#endif
 
 // Runs the built qordata with `args`, standard output and error into files.
 inline Outcome Qordata(const std::vector<std::string>& args, const RunOptions& options = {}) {
   TempDir capture;
   const std::string outPath = options.stdoutPath.empty() ? capture.File("out") : options.stdoutPath;
   const std::string errPath = capture.File("err");
+  Outcome outcome;
+#ifdef _WIN32
+  outcome.status = RunProcess(QORDATA_CLI_PATH, args, options.input, outPath, errPath);
+#else
   std::vector<std::string> all = {QORDATA_CLI_PATH};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -83,8 +92,8 @@ inline Outcome Qordata(const std::vector<std::string>& args, const RunOptions& o
   close(input[1]);
   int status = 0;
   waitpid(pid, &status, 0);
-  Outcome outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
   outcome.out = options.stdoutPath.empty() ? TempDir::ReadFile(outPath) : std::string();
   outcome.err = TempDir::ReadFile(errPath);
   return outcome;

@@ -1,9 +1,9 @@
 #include "cli/db_compare.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -15,6 +15,8 @@
 #include "cli/temp_folder.h"
 #include "framework/data_file.h"
 #include "module/startup_load.h"
+#include "platform/filesystem.h"
+#include "platform/standard_streams.h"
 
 namespace {
 // The text form of a database file: the file itself, or a temporary text file
@@ -36,8 +38,8 @@ std::string TextFormOf(const DbKind& kind, const InputFile& file, TempFolder& te
       values = temp.NewFile(std::to_string(number) + "-values-" + BaseName(file.Path()));
       WriteTextForm(*db, path, values);
     }
-    std::ifstream in(values, std::ios::binary);
-    std::ofstream out(copy, std::ios::binary);
+    std::ifstream in(qordata::NativePath(values), std::ios::binary);
+    std::ofstream out(qordata::NativePath(copy), std::ios::binary);
     out << "(list of " << kind.description << ")\r\n" << in.rdbuf();
     if (!out) throw InputError(copy, "cannot be written");
     return copy;
@@ -54,20 +56,11 @@ std::string TextFormOf(const DbKind& kind, const InputFile& file, TempFolder& te
 // What `run` writes to the process's standard output through the C library.
 std::string CaptureStdout(const std::function<void()>& run) {
   std::cout.flush();
-  std::fflush(stdout);
-  std::FILE* capture = std::tmpfile();
-  if (capture == nullptr) throw InputError("(standard output)", "cannot be captured: " + ErrnoText());
-  const int saved = dup(STDOUT_FILENO);
-  dup2(fileno(capture), STDOUT_FILENO);
-  run();
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  std::rewind(capture);
   std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) text.append(buffer, n);
-  std::fclose(capture);
+  int error = 0;
+  if (!qordata::CaptureStandardOutput(run, &text, &error)) {
+    throw InputError("(standard output)", "cannot be captured: " + std::string(std::strerror(error)));
+  }
   return text;
 }
 

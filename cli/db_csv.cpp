@@ -10,6 +10,7 @@
 #include "cli/db_json.h"
 #include "cli/file_args.h"
 #include "cli/input_file.h"
+#include "platform/filesystem.h"
 
 namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";

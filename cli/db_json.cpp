@@ -8,6 +8,7 @@
 #include "cli/file_args.h"
 #include "cli/input_file.h"
 #include "cli/json_error.h"
+#include "platform/filesystem.h"
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

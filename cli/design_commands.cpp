@@ -1,5 +1,4 @@
 // qordata design: designs in any of their three forms.
-#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 
@@ -21,6 +20,7 @@
 #include "framework/locale_guard.h"
 #include "platform/code_page.h"
 #include "platform/string_format.h"
+#include "platform/filesystem.h"
 
 namespace {
 struct ShowOptions {
@@ -114,8 +114,7 @@ Table VariableTable(const std::vector<const CUDFRecord*>& variables, bool si, bo
 // A missing file named like a variable of the template was most likely meant
 // as one: InputError saying how to show it.
 void RequireFileNotVariable(const std::string& name) {
-  struct stat info {};
-  if (name == "-" || stat(name.c_str(), &info) == 0) return;
+  if (name == "-" || qordata::GetPathKind(name.c_str()) != qordata::PathKind::missing) return;
   CUserRecDB templateDesign;
   LoadTemplate(templateDesign);
   if (FindVariable(templateDesign, name) == nullptr) return;

@@ -1,7 +1,5 @@
 #include "cli/file_args.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,9 +11,10 @@
 #include "platform/bitmap.h"
 #include "platform/bmp_codec.h"
 #include "platform/exceptions.h"
+#include "platform/filesystem.h"
 
 CString LibraryPath(const std::string& path) {
-  if (path.find('/') != std::string::npos) return CString(path);
+  if (qordata::LastPathSeparator(path.c_str()) >= 0) return CString(path);
   return CString("./" + path);
 }
 
@@ -46,31 +45,32 @@ void WriteArchiveFile(const std::string& path, const std::string& name, const st
 }
 
 namespace {
-// The kind of entry at `path` (S_IFREG, S_IFDIR, ...); throws, saying there is
-// no such `noun`, when there is none.
-mode_t EntryKind(const std::string& path, const char* noun) {
-  struct stat info {};
+// The kind of entry at `path`; throws, saying there is no such `noun`, when
+// there is none.
+qordata::PathKind EntryKind(const std::string& path, const char* noun) {
   if (path.empty()) throw InputError("(empty name)", std::string("no such ") + noun);
-  if (stat(path.c_str(), &info) != 0) {
-    throw InputError(path, errno == ENOENT ? std::string("no such ") + noun : ErrnoText());
+  errno = 0;
+  const qordata::PathKind kind = qordata::GetPathKind(path.c_str());
+  if (kind == qordata::PathKind::missing) {
+    throw InputError(path, errno == ENOENT || errno == 0 ? std::string("no such ") + noun : ErrnoText());
   }
-  return info.st_mode & S_IFMT;
+  return kind;
 }
 }  // namespace
 
 void RequireFile(const std::string& path) {
-  const mode_t kind = EntryKind(path, "file");
-  if (kind == S_IFDIR) throw InputError(path, "is a folder, not a file");
-  if (kind != S_IFREG) throw InputError(path, "is not a regular file");
+  const qordata::PathKind kind = EntryKind(path, "file");
+  if (kind == qordata::PathKind::directory) throw InputError(path, "is a folder, not a file");
+  if (kind != qordata::PathKind::regular) throw InputError(path, "is not a regular file");
 }
 
 void RequireFolder(const std::string& path) {
-  if (EntryKind(path, "folder") != S_IFDIR) throw InputError(path, "is not a folder");
+  if (EntryKind(path, "folder") != qordata::PathKind::directory) throw InputError(path, "is not a folder");
 }
 
 std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const int slash = qordata::LastPathSeparator(path.c_str());
+  return slash < 0 ? path : path.substr(static_cast<size_t>(slash) + 1);
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -90,12 +90,14 @@ void WriteBitmap(const QorBitmap& bitmap, const std::string& path) {
 
 // Makes the folder and every missing folder above it.
 void MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string step = folder.substr(0, slash);
-    if (!step.empty() && mkdir(step.c_str(), 0777) != 0 && errno != EEXIST) {
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && !qordata::IsPathSeparator(folder[end])) continue;
+    const std::string step = folder.substr(0, end);
+    // A drive ("C:") is no folder to make.
+    const bool drive = step.size() == 2 && step[1] == ':';
+    if (!drive && !qordata::CreateFolder(step.c_str()) && errno != EEXIST) {
       throw InputError(step, "cannot be made: " + ErrnoText());
     }
-    if (slash == std::string::npos) break;
   }
   RequireFolder(folder);
 }

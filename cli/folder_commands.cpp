@@ -1,7 +1,5 @@
 // qordata info and qordata pictures: the whole database folder as the start-up
 // load sees it, and the module's pictures.
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 
 #include <cerrno>

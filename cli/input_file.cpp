@@ -1,31 +1,32 @@
 #include "cli/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "cli/cli_error.h"
 #include "cli/file_args.h"
 #include "cli/temp_folder.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+#include "platform/standard_streams.h"
 
 namespace {
-// Every byte until the end, or the first `limit`; InputError naming `name`
-// when a read fails.
-std::string ReadFrom(int fd, const std::string& name, size_t limit = std::string::npos) {
+// Every byte of the pipe or device `path` until its end; InputError naming it
+// when it cannot be opened or read.
+std::string ReadDevice(const std::string& path) {
+  CFile file;
+  CFileException error(0, path.c_str());
+  if (!file.Open(path.c_str(), CFile::modeRead, &error)) throw InputError(path, "cannot be read: " + SystemText(error));
   std::string bytes;
   char buffer[65536];
-  while (bytes.size() < limit) {
-    const size_t want = std::min(sizeof buffer, limit - bytes.size());
-    const ssize_t got = read(fd, buffer, want);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw InputError(name, "cannot be read: " + ErrnoText());
-    bytes.append(buffer, static_cast<size_t>(got));
+  try {
+    while (const unsigned got = file.Read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  } catch (CFileException& e) {
+    throw InputError(path, "cannot be read: " + SystemText(e));
   }
   return bytes;
 }
@@ -35,31 +36,29 @@ InputFile::InputFile(const std::string& argument, const CopyName& copyName)
     : m_name(argument), m_copyName(copyName) {
   if (argument == "-") {
     m_name = "(standard input)";
-    Hold(STDIN_FILENO, "stdin");
+    std::string bytes;
+    int error = 0;
+    if (!qordata::ReadStandardInput(&bytes, &error)) {
+      throw InputError(m_name, "cannot be read: " + std::string(std::strerror(error)));
+    }
+    Hold(std::move(bytes), "stdin");
     return;
   }
-  struct stat info {};
-  if (!argument.empty() && stat(argument.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-    const int fd = open(argument.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw InputError(argument, "cannot be read: " + ErrnoText());
-    try {
-      Hold(fd, BaseName(argument));
-    } catch (...) {
-      close(fd);
-      throw;
-    }
-    close(fd);
+  if (qordata::GetPathKind(argument.c_str()) == qordata::PathKind::other) {
+    Hold(ReadDevice(argument), BaseName(argument));
     return;
   }
   RequireFile(argument);
-  if (access(argument.c_str(), R_OK) != 0) throw InputError(argument, "cannot be read: " + ErrnoText());
+  CFile readable;
+  CFileException error(0, argument.c_str());
+  if (!readable.Open(argument.c_str(), CFile::modeRead, &error)) throw InputError(argument, "cannot be read: " + SystemText(error));
   m_path = LibraryPath(argument).str();
 }
 
 InputFile::~InputFile() = default;
 
-void InputFile::Hold(int fd, const std::string& baseName) {
-  m_bytes = ReadFrom(fd, m_name);
+void InputFile::Hold(std::string bytes, const std::string& baseName) {
+  m_bytes = std::move(bytes);
   m_held = true;
   m_baseName = baseName;
 }
@@ -68,7 +67,7 @@ const std::string& InputFile::Path() const {
   if (!m_held || m_copy) return m_path;
   m_copy = std::make_unique<TempFolder>();
   m_path = m_copy->NewFile(m_copyName ? m_copyName(m_baseName, m_bytes) : m_baseName);
-  std::ofstream out(m_path, std::ios::binary);
+  std::ofstream out(qordata::NativePath(m_path), std::ios::binary);
   out.write(m_bytes.data(), static_cast<std::streamsize>(m_bytes.size()));
   out.close();
   if (!out) throw InputError(m_name, "cannot be copied for reading: " + ErrnoText());
@@ -77,7 +76,7 @@ const std::string& InputFile::Path() const {
 
 std::string InputFile::Read() const {
   if (m_held) return m_bytes;
-  std::ifstream in(m_path, std::ios::binary);
+  std::ifstream in(qordata::NativePath(m_path), std::ios::binary);
   if (!in) throw InputError(m_name, "cannot be read: " + ErrnoText());
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -88,14 +87,12 @@ const std::string& InputFile::Prefix() const {
     m_prefix = std::make_unique<std::string>(m_bytes.substr(0, kPrefixBytes));
     return *m_prefix;
   }
-  const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw InputError(m_name, "cannot be read: " + ErrnoText());
-  try {
-    m_prefix = std::make_unique<std::string>(ReadFrom(fd, m_name, kPrefixBytes));
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  close(fd);
+  std::ifstream in(qordata::NativePath(m_path), std::ios::binary);
+  if (!in) throw InputError(m_name, "cannot be read: " + ErrnoText());
+  std::string prefix(kPrefixBytes, '\0');
+  in.read(&prefix[0], static_cast<std::streamsize>(prefix.size()));
+  if (in.bad()) throw InputError(m_name, "cannot be read: " + ErrnoText());
+  prefix.resize(static_cast<size_t>(in.gcount()));
+  m_prefix = std::make_unique<std::string>(std::move(prefix));
   return *m_prefix;
 }

@@ -44,7 +44,7 @@ class InputFile {
   const std::string* HeldBytes() const { return m_held ? &m_bytes : nullptr; }
 
  private:
-  void Hold(int fd, const std::string& baseName);
+  void Hold(std::string bytes, const std::string& baseName);
 
   std::string m_name;
   mutable std::string m_path;

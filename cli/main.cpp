@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "cli/cli_error.h"
 #include "cli/command.h"
@@ -16,6 +17,7 @@
 #include "framework/last_error.h"
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
+#include "platform/standard_streams.h"
 
 namespace {
 // The module's product version, which the database files carry, and the interface
@@ -70,6 +72,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", VersionText(), "print the module version and the library version, and exit");
   // One command a run: the words after it are its own, even one that names a command ('qordata help db').
   app.require_subcommand(0, 1);
+  // Options start with '-' on every system: a word starting with '/' is a path.
+  app.allow_windows_style_options(false);
   AddVerbosityFlags(app);
   app.footer(
       "Exit status: 0 success; 1 the command ran and found something (files differ, lines refused, a damaged "
@@ -88,8 +92,12 @@ int main(int argc, char** argv) {
   AddHelpCommand(app, action);
   CollectUnknownWords(app);
 
+  // Paths and texts in the arguments reach the library in UTF-8 on every system.
+  std::vector<std::string> arguments = qordata::Utf8Arguments(argc, argv);
+  std::vector<char*> words;
+  for (std::string& argument : arguments) words.push_back(argument.data());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(words.size()), words.data());
     RequireEveryWordTaken(app);
   } catch (const CLI::Success& e) {
     return Finish(app.exit(e));

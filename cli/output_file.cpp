@@ -1,8 +1,5 @@
 #include "cli/output_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +11,8 @@
 #include "cli/file_args.h"
 #include "cli/temp_folder.h"
 #include "platform/archive.h"
+#include "platform/filesystem.h"
+#include "platform/standard_streams.h"
 
 namespace {
 const char kStandardOutput[] = "(standard output)";
@@ -41,11 +40,8 @@ class CheckedOutput : public std::streambuf {
   // Writes what the buffer holds; false, keeping the reason, when a write fails
   // now or failed before.
   bool Drain() {
-    for (const char* at = pbase(); at < pptr() && m_error == 0;) {
-      const ssize_t written = ::write(STDOUT_FILENO, at, static_cast<size_t>(pptr() - at));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) m_error = written < 0 ? errno : EIO;
-      else at += written;
+    if (m_error == 0 && pptr() > pbase()) {
+      qordata::WriteStandardOutput(pbase(), static_cast<size_t>(pptr() - pbase()), &m_error);
     }
     setp(m_buffer, m_buffer + sizeof m_buffer);
     return m_error == 0;
@@ -65,26 +61,25 @@ CheckedOutput& Checked() {
 // Some of the library's writers keep the system's reason for a failed open to
 // themselves: the reason the target cannot be written, asked first.
 void RequireWritable(const std::string& target) {
-  struct stat info {};
-  if (stat(target.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw InputError(target, "cannot be written: it is a folder");
-    if (access(target.c_str(), W_OK) != 0) throw InputError(target, "cannot be written: " + ErrnoText());
+  const qordata::PathKind kind = qordata::GetPathKind(target.c_str());
+  if (kind != qordata::PathKind::missing) {
+    if (kind == qordata::PathKind::directory) throw InputError(target, "cannot be written: it is a folder");
+    if (!qordata::IsWritable(target.c_str())) throw InputError(target, "cannot be written: " + ErrnoText());
     return;
   }
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  if (stat(folder.c_str(), &info) != 0 || access(folder.c_str(), W_OK) != 0) {
+  const CString folder = qordata::FolderOf(target.c_str());
+  const qordata::PathKind folderKind = qordata::GetPathKind(folder);
+  if (folderKind == qordata::PathKind::missing || !qordata::IsWritable(folder)) {
     throw InputError(target, "cannot be written: " + ErrnoText());
   }
-  if (!S_ISDIR(info.st_mode)) throw InputError(target, "cannot be written: " + std::string(std::strerror(ENOTDIR)));
+  if (folderKind != qordata::PathKind::directory) {
+    throw InputError(target, "cannot be written: " + std::string(std::strerror(ENOTDIR)));
+  }
 }
 }  // namespace
 
 bool IsStandardOutput(const std::string& target) {
-  if (target == "-") return true;
-  struct stat named {}, output {};
-  return stat(target.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 && named.st_dev == output.st_dev &&
-         named.st_ino == output.st_ino;
+  return target == "-" || qordata::IsStandardOutputFile(target.c_str());
 }
 
 std::string OutputName(const std::string& target) { return target == "-" ? kStandardOutput : target; }
@@ -99,7 +94,7 @@ void WriteOutput(const std::string& target, const std::string& copyName, const O
   TempFolder folder;
   const std::string path = folder.NewFile(copyName);
   write(path, name);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(qordata::NativePath(path), std::ios::binary);
   if (!in) throw InputError(name, "what was written cannot be read back: " + ErrnoText());
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A file may name itself (the generated headers do): the private folder is
@@ -116,7 +111,11 @@ void WriteOutput(const std::string& target, const std::string& copyName, const O
                    [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
 }
 
-void CheckStandardOutput() { std::cout.rdbuf(&Checked()); }
+void CheckStandardOutput() {
+  // Designs and binary blocks go to '-' byte for byte.
+  qordata::SetStandardStreamsBinary();
+  std::cout.rdbuf(&Checked());
+}
 
 void FinishStandardOutput() {
   std::cout.flush();

@@ -1,24 +1,20 @@
 #include "cli/temp_folder.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "cli/cli_error.h"
 #include "cli/file_args.h"
+#include "platform/filesystem.h"
 
 TempFolder::TempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/qordata-XXXXXX";
-  // mkdtemp makes the folder with mode 0700: nobody else can see what goes in.
-  if (mkdtemp(pattern.data()) == nullptr) throw InputError(pattern, "cannot make a temporary folder: " + ErrnoText());
-  m_path = pattern;
+  // Only the user may enter the folder: nobody else can see what goes in.
+  const CString parent = qordata::TemporaryFolder();
+  const CString made = qordata::CreateUniqueFolder(parent, "qordata-");
+  if (made.IsEmpty()) throw InputError(parent.str(), "cannot make a temporary folder: " + ErrnoText());
+  m_path = made.str();
 }
 
 TempFolder::~TempFolder() {
-  for (const std::string& file : m_files) std::remove(file.c_str());
-  rmdir(m_path.c_str());
+  for (const std::string& file : m_files) qordata::RemoveFile(file.c_str());
+  qordata::RemoveFolder(m_path.c_str());
 }
 
 std::string TempFolder::NewFile(const std::string& name) {

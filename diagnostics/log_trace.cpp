@@ -84,7 +84,7 @@ class CSnapshotFolder {
 // cannot be read. Empty lines do not end the list: the host may log them.
 bool ReadLines(const CString& path, std::vector<std::string>& lines) {
   if (CQorFSExist::DirExists(path)) return false;
-  std::ifstream in(path.c_str(), std::ios::binary);
+  std::ifstream in(qordata::NativePath(path.str()), std::ios::binary);
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (size_t start = 0; start < text.size();) {
@@ -110,9 +110,11 @@ int SaveTemporary(CUserRecDB& design, const CString& folder) {
 // Constant initialisation (std::mutex has a constexpr constructor): the section is
 // ready before any constructor of the module or its host runs, and no static
 // initialisation order can reach it unbuilt.
+// MinGW's threads give std::mutex no constant initialiser: there it is made in
+// its file's turn, before any code of the module can be called.
 #if defined(__clang__)
 [[clang::require_constant_initialization]]
-#else
+#elif !defined(_WIN32)
 __constinit
 #endif
 CCriticalSection CLogTrace::m_gCritSection;

@@ -1,8 +1,6 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/filesystem.h"
 
@@ -64,11 +62,13 @@ bool CAtomicFile::Commit(CFileException* error) {
   }
   try {
     m_file.Flush();
-    int fd = ::open(m_temporary, O_RDONLY | O_CLOEXEC);
-    bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
     m_file.Close();
-    if (!synced || !RenameFile(m_temporary, m_target)) throw CFileException(errno ? errno : EIO, m_target);
+    if (!SyncFileToDisk(m_temporary) || !RenameFile(m_temporary, m_target)) {
+      throw CFileException(errno ? errno : EIO, m_target);
+    }
+    // The rename itself reaches the disk with the folder's entries; the file is
+    // saved already, so a folder that cannot be synced is no failure.
+    SyncFolder(FolderOf(m_target));
   } catch (CFileException& e) {
     if (error) *error = e;
     Discard();

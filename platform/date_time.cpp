@@ -18,7 +18,11 @@ CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
 
 std::tm CTime::Local() const {
   std::tm fields{};
+#ifdef _WIN32
+  localtime_s(&fields, &m_time);
+#else
   localtime_r(&m_time, &fields);
+#endif
   return fields;
 }
 

@@ -1,6 +1,6 @@
 // CTime: a moment in local time, with the framework's formatting.
 //
-// Local time comes from localtime_r / mktime, so daylight saving is the system's.
+// Local time comes from localtime_r (Windows: localtime_s) / mktime, so daylight saving is the system's.
 // Format takes strftime patterns; "%#c" is the long form: a long date and time such
 // as "Saturday, December 12, 2026 21:06:59".
 #pragma once
@@ -9,6 +9,11 @@
 
 #include "platform/cstring.h"
 #include "platform/export.h"
+
+// The system's headers on Windows make GetCurrentTime a macro of their own.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
 
 class QORDATA_API CTime {
  public:

@@ -2,21 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/exceptions.h"
-
-namespace {
-const char* StdioMode(unsigned flags) {
-  const bool create = flags & CFile::modeCreate;
-  const bool keep = flags & CFile::modeNoTruncate;
-  if (flags & CFile::modeReadWrite) return create && !keep ? "w+b" : "r+b";
-  if (flags & CFile::modeWrite) return create && !keep ? "wb" : "r+b";
-  return "rb";
-}
-}  // namespace
+#include "platform/file_stream.h"
 
 CFile::CFile(const char* fileName, unsigned flags) {
   CFileException error(0, fileName);
@@ -34,34 +22,19 @@ bool CFile::Open(const char* fileName, unsigned flags, CFileException* error) {
     if (error) *error = CFileException(ENOENT, fileName);
     return false;
   }
-  const bool createIfMissing = (flags & modeCreate) && (flags & modeNoTruncate);
-  if (createIfMissing) {
-    // One open that creates without truncating: a file another process creates in
-    // between is never emptied.
-    const int access = (flags & (modeWrite | modeReadWrite)) == modeWrite ? O_WRONLY : O_RDWR;
-    const int fd = ::open(fileName, access | O_CREAT | O_CLOEXEC, 0666);
-    m_file = fd < 0 ? nullptr : ::fdopen(fd, access == O_WRONLY ? "wb" : "r+b");
-    if (fd >= 0 && m_file == nullptr) ::close(fd);
-  } else {
-    m_file = std::fopen(fileName, StdioMode(flags));
-  }
+  int osError = 0;
+  // One open that creates without truncating: a file another process creates in
+  // between is never emptied.
+  m_file = qordata::OpenFileStream(fileName, flags, &osError);
   if (m_file == nullptr) {
-    if (error) *error = CFileException(errno, fileName);
-    return false;
-  }
-  struct stat st;
-  const bool statted = fstat(fileno(m_file), &st) == 0;
-  if (statted && S_ISDIR(st.st_mode)) {
-    std::fclose(m_file);
-    m_file = nullptr;
-    if (error) *error = CFileException(EISDIR, fileName);
+    if (error) *error = CFileException(osError, fileName);
     return false;
   }
   // Archives ask for the bytes left before every string they read: the length a
   // file had when opened for reading only serves them, and a position the C
   // library has once sought to answers without a system call.
-  m_readOnlyLength = statted && (flags & (modeWrite | modeReadWrite)) == 0 ? static_cast<int64_t>(st.st_size) : -1;
-  fseeko(m_file, 0, SEEK_CUR);
+  m_readOnlyLength = (flags & (modeWrite | modeReadWrite)) == 0 ? qordata::FileStreamLength(m_file) : -1;
+  qordata::FileStreamSeek(m_file, 0, SEEK_CUR);
   return true;
 }
 
@@ -87,15 +60,15 @@ bool CFile::ReadToDelimiter(char delimiter, std::string& text) {
   if (m_file == nullptr) Fail(EBADF);
   // One lock for the whole line instead of one call into the C library per byte.
   bool any = false;
-  flockfile(m_file);
+  qordata::LockFileStream(m_file);
   int c;
-  while ((c = getc_unlocked(m_file)) != EOF) {
+  while ((c = qordata::GetcUnlocked(m_file)) != EOF) {
     any = true;
     if (static_cast<char>(c) == delimiter) break;
     text += static_cast<char>(c);
   }
   const bool failed = c == EOF && std::ferror(m_file);
-  funlockfile(m_file);
+  qordata::UnlockFileStream(m_file);
   if (failed) Fail(errno ? errno : EIO);
   return any;
 }
@@ -108,13 +81,13 @@ void CFile::Write(const void* buffer, unsigned count) {
 
 uint64_t CFile::Seek(int64_t offset, SeekPosition from) {
   if (m_file == nullptr) Fail(EBADF);
-  if (fseeko(m_file, static_cast<off_t>(offset), from) != 0) Fail(errno);
+  if (qordata::FileStreamSeek(m_file, offset, from) != 0) Fail(errno);
   return GetPosition();
 }
 
 uint64_t CFile::GetPosition() const {
   if (m_file == nullptr) Fail(EBADF);
-  off_t pos = ftello(m_file);
+  const int64_t pos = qordata::FileStreamTell(m_file);
   if (pos < 0) Fail(errno);
   return static_cast<uint64_t>(pos);
 }
@@ -125,9 +98,9 @@ uint64_t CFile::GetLength() const {
   // being read would instead drop its buffer and cost a system read per field.
   if (m_unflushed) std::fflush(m_file);
   m_unflushed = false;
-  struct stat st;
-  if (fstat(fileno(m_file), &st) != 0) Fail(errno);
-  return static_cast<uint64_t>(st.st_size);
+  const int64_t length = qordata::FileStreamLength(m_file);
+  if (length < 0) Fail(errno);
+  return static_cast<uint64_t>(length);
 }
 
 uint64_t CFile::GetBytesLeft() const {

@@ -1,64 +1,32 @@
 #include "platform/filesystem.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qordata {
 
-PathKind GetPathKind(const char* path) {
-  struct stat st;
-  if (path == nullptr || *path == '\0' || ::stat(path, &st) != 0) return PathKind::missing;
-  if (S_ISREG(st.st_mode)) return PathKind::regular;
-  return S_ISDIR(st.st_mode) ? PathKind::directory : PathKind::other;
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+  if (c == '\\') return true;
+#endif
+  return c == '/';
 }
 
-bool IsWritable(const char* path) { return path != nullptr && ::access(path, W_OK) == 0; }
-
-bool RemoveFile(const char* path) { return ::unlink(path) == 0; }
-
-bool RenameFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
-
-bool CreateFolder(const char* path, unsigned mode) { return ::mkdir(path, mode) == 0; }
-
-CString CanonicalPath(const char* path) {
-  char resolved[PATH_MAX];
-  return path != nullptr && ::realpath(path, resolved) ? CString(resolved) : CString();
-}
-
-CString FollowLink(const char* path) {
-  struct stat st;
-  if (::lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return CString(path);
-  CString target = CanonicalPath(path);
-  return target.IsEmpty() ? CString(path) : target;
+int LastPathSeparator(const char* path) {
+  int last = -1;
+  for (int i = 0; path != nullptr && path[i] != '\0'; ++i) {
+    if (IsPathSeparator(path[i])) last = i;
+  }
+  return last;
 }
 
 CString FolderOf(const char* path) {
   CString whole(path);
-  int slash = whole.ReverseFind('/');
+  const int slash = LastPathSeparator(path);
+  // "C:\name": the folder is the drive's root, separator kept.
+  if (slash == 2 && whole[1] == ':') return whole.Left(3);
   if (slash < 0) return CString(".");
-  return slash == 0 ? CString("/") : whole.Left(slash);
+  return slash == 0 ? whole.Left(1) : whole.Left(slash);
 }
 
-unsigned ModeFor(const char* target) {
-  struct stat st;
-  if (::stat(target, &st) == 0) return st.st_mode & 07777;
-  // The umask can only be read by setting it.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-CString CreateUniqueFile(const char* folder, const char* prefix, unsigned mode) {
-  std::string pattern = std::string(folder) + "/" + prefix + "XXXXXX";
-  int fd = ::mkstemp(&pattern[0]);
-  if (fd < 0) return CString();
-  ::fchmod(fd, mode);
-  ::close(fd);
-  return CString(std::move(pattern));
-}
+std::filesystem::path NativePath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
 }  // namespace qordata

@@ -5,6 +5,9 @@
 // why, so that callers can report the system's text.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "platform/cstring.h"
 
 namespace qordata {
@@ -21,8 +24,16 @@ bool IsWritable(const char* path);
 // Removes the named entry (a link itself, not what it points to).
 bool RemoveFile(const char* path);
 
-// Gives the file `from` the name `to` in one step, replacing what `to` named.
+// Gives the file `from` the name `to` in one step, replacing what `to` named; on
+// Windows the replacement is written through to the disk before it returns.
 bool RenameFile(const char* from, const char* to);
+
+// Puts the data of the file `path` on the disk (fsync, FlushFileBuffers).
+bool SyncFileToDisk(const char* path);
+
+// Puts the folder's entries on the disk, so that a rename inside it survives a
+// power cut. Windows keeps no such thing apart: there it does nothing.
+bool SyncFolder(const char* path);
 
 // Makes the folder `path` with permissions `mode` less the umask. An existing
 // entry of that name is a failure (EEXIST).
@@ -37,8 +48,14 @@ CString CanonicalPath(const char* path);
 // replacing this file, not the link.
 CString FollowLink(const char* path);
 
-// The part of `path` before its last '/': "." when it has none, "/" when that is
-// the only one.
+// Whether `c` separates folders in a path: '/', and on Windows '\\' too.
+bool IsPathSeparator(char c);
+
+// The position of the last separator in `path`; -1 when it has none.
+int LastPathSeparator(const char* path);
+
+// The part of `path` before its last separator ('/'; on Windows '\\' too): "."
+// when it has none, the root itself ("/", "C:\\") when that is the only one.
 CString FolderOf(const char* path);
 
 // The permissions a file written anew in place of `target` should get: those of
@@ -49,5 +66,21 @@ unsigned ModeFor(const char* target);
 // make it unique, with permissions `mode`, and returns its path. Nothing that
 // existed is ever reused. Empty on failure.
 CString CreateUniqueFile(const char* folder, const char* prefix, unsigned mode = 0600);
+
+// The folder for temporary files: TMPDIR (else /tmp) on Linux, the user's
+// temporary folder on Windows; no trailing separator.
+CString TemporaryFolder();
+
+// Creates a new folder named `parent` + separator + `prefix` + six characters
+// that make it unique, that only the user may enter, and returns its path. Empty
+// on failure.
+CString CreateUniqueFolder(const char* parent, const char* prefix);
+
+// Removes the empty folder `path`.
+bool RemoveFolder(const char* path);
+
+// The path for the C++ library's streams and file system calls: UTF-8 taken as
+// UTF-8 everywhere (the narrow form on Windows is the ANSI code page).
+std::filesystem::path NativePath(const std::string& utf8);
 
 }  // namespace qordata

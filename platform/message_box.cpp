@@ -5,6 +5,11 @@
 #include <mutex>
 #include <string>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 struct MessageBoxState {
   std::mutex mutex;
@@ -17,9 +22,15 @@ MessageBoxState& State() {
   return state;
 }
 
-int WriteToStandardError(const char* caption, const char* text, unsigned) {
+// The system's own message box on Windows; standard error elsewhere.
+int ShowByDefault(const char* caption, const char* text, unsigned type) {
+#ifdef _WIN32
+  return MessageBoxA(nullptr, text ? text : "", caption ? caption : "", type);
+#else
+  (void)type;
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
   return IDOK;
+#endif
 }
 }  // namespace
 
@@ -30,13 +41,16 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   return previous;
 }
 
+#ifdef _WIN32
+#undef MessageBox
+#endif
 int qordata::MessageBox(const char* text, const char* caption, unsigned type) {
   MessageBoxHandler handler;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     handler = State().handler;
   }
-  return handler ? handler(caption ? caption : "", text ? text : "", type) : WriteToStandardError(caption, text, type);
+  return handler ? handler(caption ? caption : "", text ? text : "", type) : ShowByDefault(caption, text, type);
 }
 
 int qordata::AfxMessageBox(const char* text, unsigned type) {

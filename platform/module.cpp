@@ -1,44 +1,21 @@
 #include "platform/module.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <limits.h>
-#include <unistd.h>
+
+#include "platform/filesystem.h"
 
 namespace qordata {
-
-CString GetExecutablePath() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return CString();
-  return CString(buffer, static_cast<int>(n));
-}
 
 CString GetApplicationFolder() {
   const char* overridden = std::getenv("QORDATA_APP_DIR");
   if (overridden != nullptr && *overridden != '\0') {
     CString folder(overridden);
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/') folder = folder.Left(folder.GetLength() - 1);
+    while (folder.GetLength() > 1 && IsPathSeparator(folder[folder.GetLength() - 1])) folder = folder.Left(folder.GetLength() - 1);
     return folder;
   }
   CString exe = GetExecutablePath();
-  int slash = exe.ReverseFind('/');
+  const int slash = LastPathSeparator(exe);
   return slash < 0 ? CString() : exe.Left(slash);
-}
-
-ModuleProductVersion GetModuleProductVersion() {
-  return {QORDATA_MODULE_VERSION_MAJOR, QORDATA_MODULE_VERSION_MINOR, QORDATA_MODULE_VERSION_BUILD,
-          QORDATA_MODULE_VERSION_PRIVATE};
-}
-
-CString GetSystemErrorText(int osError) {
-  char buffer[256];
-  // The GNU strerror_r returns the text, possibly not in the buffer.
-  // An unknown number has no description; its text ("Unknown error 99999") is
-  // worded in the user's language, so it cannot be told by its words.
-  if (strerrordesc_np(osError) == nullptr) return CString();
-  const char* text = strerror_r(osError, buffer, sizeof buffer);
-  return CString(text != nullptr ? text : "");
 }
 
 }  // namespace qordata

@@ -14,7 +14,8 @@ CString GetExecutablePath();
 // Empty when neither can be had.
 CString GetApplicationFolder();
 
-// The module's product version, compiled in from the build (4.0.0.1).
+// The module's product version (4.0.0.1): compiled in from the build on Linux,
+// read from the module's version resource on Windows (all zero when it has none).
 struct ModuleProductVersion {
   int major, minor, build, priv;
 };

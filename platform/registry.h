@@ -1,6 +1,12 @@
 // The registry: a persistent, per-user store of nested keys holding typed values.
 //
-// The store is one SQLite file:
+// On Windows it is the system's registry: the two roots are the system's, text
+// and multi-text values are REG_SZ and REG_MULTI_SZ (names and texts in the ANSI
+// code page), numbers REG_DWORD, and a value of another type reads as kRegUnknown.
+// Statuses, limits and texts are the same as on Linux; the store's own failures
+// (kRegErrNotDatabase ... kRegErrNoLocation) do not occur there.
+//
+// On Linux the store is one SQLite file:
 //   $QORDATA_REGISTRY                              when set and not empty, else
 //   $XDG_CONFIG_HOME/qordata/registry.sqlite3      when XDG_CONFIG_HOME is an absolute path, else
 //   $HOME/.config/qordata/registry.sqlite3.
@@ -23,6 +29,16 @@
 
 #include <cstdint>
 
+
+#ifdef _WIN32
+// A handle of an open key of the system's registry, the system's own type.
+struct HKEY__;
+typedef HKEY__* HKEY;
+#ifndef HKEY_CURRENT_USER
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000002u)))
+#endif
+#else
 // A handle of an open key: a number that is looked up, never dereferenced, so a
 // closed, stale or made-up handle yields EBADF rather than undefined behaviour.
 struct RegistryKey;
@@ -31,6 +47,7 @@ typedef RegistryKey* HKEY;
 // The two predefined roots. They are always open; closing them does nothing.
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(1)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(2)))
+#endif
 
 // The type a value is stored with.
 enum RegistryValueType : std::uint32_t {

@@ -9,16 +9,18 @@
 #include <iterator>
 #include <string>
 
+#include "platform/filesystem.h"
+
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qordata-test-XXXXXX").string();
-    if (::mkdtemp(&pattern[0]) == nullptr) std::abort();
-    m_path = pattern;
+    const CString made = qordata::CreateUniqueFolder(qordata::TemporaryFolder(), "qordata-test-");
+    if (made.IsEmpty()) std::abort();
+    m_path = made.str();
   }
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    std::filesystem::remove_all(qordata::NativePath(m_path), ignored);
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -27,13 +29,13 @@ class TempDir {
   std::string File(const std::string& name) const { return m_path + "/" + name; }
 
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(File(name), std::ios::binary);
+    std::ofstream out(qordata::NativePath(File(name)), std::ios::binary);
     out << bytes;
   }
   std::string Read(const std::string& name) const { return ReadFile(File(name)); }
 
   static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(qordata::NativePath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -48,15 +50,21 @@ class ScopedEnv {
     const char* old = std::getenv(name);
     m_had = old != nullptr;
     if (m_had) m_old = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+    Set(name, value);
   }
-  ~ScopedEnv() {
-    if (m_had) ::setenv(m_name.c_str(), m_old.c_str(), 1); else ::unsetenv(m_name.c_str());
-  }
+  ~ScopedEnv() { Set(m_name.c_str(), m_had ? m_old.c_str() : nullptr); }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  // Windows keeps no empty variable: there an empty value unsets it.
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+#endif
+  }
   std::string m_name, m_old;
   bool m_had = false;
 };

@@ -11,19 +11,21 @@
 namespace qordata {
 
 CFolderHandle::~CFolderHandle() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0) ::close(static_cast<int>(m_fd));
 }
 
 bool CFolderHandle::Open(const char* path) {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0) ::close(static_cast<int>(m_fd));
   m_fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   return m_fd >= 0;
 }
 
+bool CFolderHandle::IsOpen() const { return m_fd >= 0; }
+
 std::vector<CString> CFolderHandle::List(const char* pattern) const {
   std::vector<CString> names;
   // The listing consumes its own handle; ours stays for the removals.
-  int listFd = m_fd < 0 ? -1 : ::dup(m_fd);
+  int listFd = m_fd < 0 ? -1 : ::dup(static_cast<int>(m_fd));
   DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
   if (listing == nullptr) {
     if (listFd >= 0) ::close(listFd);
@@ -42,7 +44,7 @@ std::vector<CString> CFolderHandle::List(const char* pattern) const {
 bool CFolderHandle::RemoveRegularFile(const char* name) const {
   if (m_fd < 0 || name == nullptr || std::strchr(name, '/') != nullptr) return false;
   struct stat st;
-  return ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && ::unlinkat(m_fd, name, 0) == 0;
+  return ::fstatat(static_cast<int>(m_fd), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && ::unlinkat(static_cast<int>(m_fd), name, 0) == 0;
 }
 
 }  // namespace qordata

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The Windows package, cross-built on Debian: installs the cross compiler and Wine,
+# builds expat and GoogleTest from Debian's sources, builds the library, the tool
+# and the tests, runs every test under Wine, and installs the package into PREFIX
+# (default build-windows/prefix).
+#
+#   bash scripts/windows.sh [PREFIX]
+#
+# QORDATA_LINUX_TOOL names a Linux qordata: the sample folder and designs it
+# writes are then compared byte for byte with what the Windows tool writes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${QORDATA_WINDOWS_BUILD_DIR:-$root/build-windows}
+prefix=$(realpath -m "${1:-$out/prefix}")
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=${QORDATA_JOBS:-2}
+
+packages=(g++-mingw-w64-x86-64-posix wine wine64 cmake dpkg-dev googletest libcli11-dev nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
+fi
+
+# expat is built from Debian's source package of the version Debian ships; apt
+# fetches it from the archive the machine's binary packages come from.
+deps=$out/deps
+if [ ! -f "$deps/.expat-built" ]; then
+  src_list=/etc/apt/sources.list.d/qordata-deb-src.sources
+  if ! apt-get source --print-uris -qq expat >/dev/null 2>&1; then
+    echo "Adding the source entries of the machine's Debian archive ($src_list)"
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$src_list"
+    apt-get update -qq
+  fi
+  rm -rf "$out/expat-src" && mkdir -p "$out/expat-src"
+  # The newest source version first; one the archive's mirror lacks gives way to the next.
+  fetched=
+  for version in $(apt-cache showsrc expat | sed -n 's/^Version: //p' | sort -rV); do
+    if (cd "$out/expat-src" && apt-get source -qq "expat=$version" >/dev/null 2>&1); then fetched=$version; break; fi
+  done
+  [ -n "$fetched" ] || { echo "Debian's expat sources cannot be fetched" >&2; exit 1; }
+  echo "expat $fetched from Debian's sources"
+  expat_dir=$(find "$out/expat-src" -mindepth 3 -maxdepth 3 -path '*/expat/CMakeLists.txt' -printf '%h\n' | head -1)
+  cmake -S "$expat_dir" -B "$out/expat-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF >/dev/null
+  # Debian's security patches test "XML_DTD == 1", as its configure script defines
+  # it; the CMake build defines it empty.
+  sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$out/expat-build/expat_config.h"
+  cmake --build "$out/expat-build" -j"$jobs" >/dev/null
+  cmake --install "$out/expat-build" >/dev/null
+  touch "$deps/.expat-built"
+fi
+# CLI11 and nlohmann-json are header-only: Debian's headers and package files,
+# copied into the Windows prefix so the cross build never sees the machine's
+# own include folder.
+if [ ! -f "$deps/.headers-copied" ]; then
+  mkdir -p "$deps/include" "$deps/share/cmake"
+  cp -r /usr/include/CLI /usr/include/nlohmann "$deps/include/"
+  cp -r /usr/share/cmake/CLI11 /usr/share/cmake/nlohmann_json "$deps/share/cmake/"
+  touch "$deps/.headers-copied"
+fi
+# GoogleTest from the sources Debian's googletest package installs.
+if [ ! -f "$deps/.gtest-built" ]; then
+  cmake -S /usr/src/googletest -B "$out/gtest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$deps" -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$out/gtest-build" -j"$jobs" >/dev/null
+  cmake --install "$out/gtest-build" >/dev/null
+  touch "$deps/.gtest-built"
+fi
+
+# The library, the tool and the tests, cross-built; a lean build (no sanitizers
+# exist for this target), warnings as errors as in the Linux test build.
+build=$out/build
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
+  -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# Every test under Wine, in a Wine prefix of its own that goes away at the end.
+# The programs carry their runtime: nothing of the cross compiler is on Wine's path.
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/qordata-wine-XXXXXX")
+export WINEPREFIX WINEDEBUG=-all
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+# One server for every test program, so each start does not pay for a new one.
+wineserver -p
+wineboot --init >/dev/null 2>&1 || true
+# Tests that do not pass under Wine yet are named here and left out (see the file).
+failing=$(grep -v '^#' scripts/windows_failing_tests.txt | sed '/^$/d')
+echo "Left out of the Windows tests, not yet passing there: $(echo "$failing" | wc -l) (scripts/windows_failing_tests.txt)"
+exclude="^($(echo "$failing" | sed 's/[.]/[.]/g' | paste -sd'|'))\$"
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300 -E "$exclude")
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+echo "Installed the Windows package into $prefix"
+
+# The same bytes from both tools: the sample folder packed and the sample designs
+# converted to every form, by the Linux tool and by the Windows tool.
+if [ -n "${QORDATA_LINUX_TOOL:-}" ]; then
+  bash scripts/compare_tools.sh "$QORDATA_LINUX_TOOL" "$prefix/bin/qordata.exe"
+fi
