@@ -29,7 +29,6 @@
 
 #include <cstdint>
 
-
 #ifdef _WIN32
 // A handle of an open key of the system's registry, the system's own type.
 struct HKEY__;

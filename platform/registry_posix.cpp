@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/registry.h"
+#include "platform/registry_store.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,7 @@
 # Installs what the build and the tests need from Debian's packages, and the
 # decimal-comma locale the formatting tests run under. Safe to run again.
 set -euo pipefail
+source "$(dirname "$0")/install_packages.sh"
 
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev python3-clang-14 doxygen
           libexpat1-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -9,16 +10,7 @@ packages=(build-essential cmake pkg-config clang libclang-rt-14-dev python3-clan
           pybind11-dev python3-dev python3-pytest python3-pandas python3-matplotlib python3-pil
           chromium)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_packages "${packages[@]}"
 
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen

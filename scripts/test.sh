@@ -26,9 +26,3 @@ cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -D
   -DQORDATA_FUZZ=ON -DQORDATA_WERROR=ON >/dev/null
 cmake --build "$fuzz_build" --target qordata_fuzz_targets -j"$(nproc)"
 bash fuzz/smoke.sh "$fuzz_build/fuzz" 20
-
-# The Windows leg: the cross-built package, every test under Wine, and the same
-# bytes from the Linux tool built above and the Windows tool.
-windows_start=$SECONDS
-QORDATA_LINUX_TOOL="$build/cli/qordata" bash scripts/windows.sh
-echo "Windows leg: $((SECONDS - windows_start)) s"

@@ -9,6 +9,7 @@
 # QORDATA_LINUX_TOOL names a Linux qordata: the sample folder and designs it
 # writes are then compared byte for byte with what the Windows tool writes.
 set -euo pipefail
+source "$(dirname "$0")/install_packages.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 out=${QORDATA_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -17,16 +18,7 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${QORDATA_JOBS:-2}
 
 packages=(g++-mingw-w64-x86-64-posix wine wine64 cmake dpkg-dev googletest libcli11-dev nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=900 "${missing[@]}"
-fi
+install_packages "${packages[@]}"
 
 # expat is built from Debian's source package of the version Debian ships; apt
 # fetches it from the archive the machine's binary packages come from.
