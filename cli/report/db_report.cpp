@@ -30,7 +30,7 @@ void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
     line.points.emplace_back(point.m_dPOut, point.m_dEfficiency);
   });
   for (auto& [voltages, lines] : plots) {
-    PlotSpec plot{"efficiency at " + Number(voltages.first) + " V AC in, " + Number(voltages.second) + " V out",
+    PlotData plot{"efficiency at " + Number(voltages.first) + " V AC in, " + Number(voltages.second) + " V out",
                   "output power (W)", "efficiency (%)", true, {}, {}};
     for (auto& entry : lines) plot.series.push_back(std::move(entry.second));
     page.Plot(plot);
@@ -38,7 +38,7 @@ void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
 }
 
 void CorePlot(HtmlPage& page, IQorAbstractDB& db) {
-  PlotSpec plot{"cores: effective area against winding area", "AW", "AE", false, {{"cores", {}}}, {}};
+  PlotData plot{"cores: effective area against winding area", "AW", "AE", false, {{"cores", {}}}, {}};
   FindDbKind("trf")->forEach(db, [&](const IQorAbstractRecord& base) {
     const auto& core = static_cast<const CTrfRecord&>(base);
     plot.series[0].points.emplace_back(core.m_dAW, core.m_dAE);
@@ -47,7 +47,7 @@ void CorePlot(HtmlPage& page, IQorAbstractDB& db) {
 }
 
 void DevicePlot(HtmlPage& page, IQorAbstractDB& db) {
-  PlotSpec plot{"devices: current limits against voltage rating", "BVDSS (V)", "current limit (A)", false,
+  PlotData plot{"devices: current limits against voltage rating", "BVDSS (V)", "current limit (A)", false,
                 {{"ILimitMin", {}}, {"ILimitMax", {}}}, {}};
   FindDbKind("jax")->forEach(db, [&](const IQorAbstractRecord& base) {
     const auto& device = static_cast<const CQorCompRec&>(base);
@@ -70,7 +70,7 @@ void IntervalPlot(HtmlPage& page, IQorAbstractDB& db) {
     band.points.emplace_back(interval.m_dPMin, interval.m_nPilID);
     band.points.emplace_back(interval.m_dPMax, interval.m_nPilID);
   });
-  PlotSpec plot{"power intervals by family and optimization", "output power (W)", "interval", true, {}, {}};
+  PlotData plot{"power intervals by family and optimization", "output power (W)", "interval", true, {}, {}};
   for (auto& entry : bands) plot.series.push_back(std::move(entry.second));
   page.Plot(plot);
 }

@@ -143,7 +143,7 @@ void AddEfficiency(HtmlPage& page, CUserRecDB& design) {
                    "problem");
     return;
   }
-  PlotSpec plot{"device group " + std::to_string(device->m_nGID) + " (" + device->m_strName.str() + ")",
+  PlotData plot{"device group " + std::to_string(device->m_nGID) + " (" + device->m_strName.str() + ")",
                 "output power (W)", "efficiency (%)", true, {}, {}};
   for (auto& entry : lines) plot.series.push_back(std::move(entry.second));
   plot.marks.push_back({"this design", {{design.GetValue("PO"), design.GetValue("N")}}});

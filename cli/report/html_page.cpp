@@ -145,11 +145,11 @@ HtmlPage& HtmlPage::TableOf(const Table& table, bool sortable, const std::string
   return *this;
 }
 
-HtmlPage& HtmlPage::Plot(const PlotSpec& plot) {
-  const Json spec = {{"title", plot.title}, {"x", plot.xLabel},           {"y", plot.yLabel},
+HtmlPage& HtmlPage::Plot(const PlotData& plot) {
+  const Json chart = {{"title", plot.title}, {"x", plot.xLabel},           {"y", plot.yLabel},
                      {"lines", plot.lines}, {"series", SeriesJson(plot.series)}, {"marks", SeriesJson(plot.marks)}};
   m_body << "<div class=\"plot\" id=\"plot-" << ++m_plots << "\"><script type=\"application/json\">"
-         << ScriptJson(spec) << "</script></div>\n";
+         << ScriptJson(chart) << "</script></div>\n";
   return *this;
 }
 

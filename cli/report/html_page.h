@@ -26,7 +26,7 @@ struct PlotSeries {
   std::string label;
   std::vector<std::pair<double, double>> points;
 };
-struct PlotSpec {
+struct PlotData {
   std::string title;
   std::string xLabel;
   std::string yLabel;
@@ -56,7 +56,7 @@ class HtmlPage {
   HtmlPage& TableOf(const Table& table, bool sortable, const std::string& caption = std::string(),
                     const std::vector<std::string>& columnClasses = {});
   // A plot drawn by the charting library when the page opens.
-  HtmlPage& Plot(const PlotSpec& plot);
+  HtmlPage& Plot(const PlotData& plot);
 
   // What was added so far, for placing inside another page.
   std::string Body() const { return m_body.str(); }

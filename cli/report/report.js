@@ -46,8 +46,8 @@
   // of its own, in x order, where only its series has a value (the lines span
   // the gaps), so that no point is lost where two share an x, as the two ends
   // of a step do.
-  function alignedData(spec) {
-    var all = spec.series.concat(spec.marks);
+  function alignedData(chart) {
+    var all = chart.series.concat(chart.marks);
     var columns = [];
     all.forEach(function (s, i) {
       s.points.forEach(function (p) { columns.push({x: p[0], y: p[1], series: i}); });
@@ -60,15 +60,15 @@
     return data;
   }
 
-  function seriesOptions(spec) {
-    var options = [{label: spec.x}];
-    spec.series.forEach(function (s, i) {
+  function seriesOptions(chart) {
+    var options = [{label: chart.x}];
+    chart.series.forEach(function (s, i) {
       var colour = palette[i % palette.length];
-      options.push({label: s.label, stroke: colour, width: spec.lines ? 1.5 : 0, spanGaps: true,
-                    paths: spec.lines ? undefined : function () { return null; },
-                    points: {show: true, size: spec.lines ? 5 : 6, stroke: colour, fill: colour}});
+      options.push({label: s.label, stroke: colour, width: chart.lines ? 1.5 : 0, spanGaps: true,
+                    paths: chart.lines ? undefined : function () { return null; },
+                    points: {show: true, size: chart.lines ? 5 : 6, stroke: colour, fill: colour}});
     });
-    spec.marks.forEach(function (m) {
+    chart.marks.forEach(function (m) {
       options.push({label: m.label, stroke: '#000', width: 0, paths: function () { return null; },
                     points: {show: true, size: 14, width: 3, stroke: '#000', fill: '#ffeb3b'}});
     });
@@ -88,18 +88,18 @@
   }
 
   function drawPlot(holder) {
-    var spec = JSON.parse(holder.querySelector('script').textContent);
-    var points = spec.series.concat(spec.marks).reduce(function (n, s) { return n + s.points.length; }, 0);
+    var chart = JSON.parse(holder.querySelector('script').textContent);
+    var points = chart.series.concat(chart.marks).reduce(function (n, s) { return n + s.points.length; }, 0);
     holder.setAttribute('data-points', points);
     var width = Math.max(360, Math.min(holder.clientWidth || 900, 1100));
     var options = {
-      title: spec.title, width: width, height: 360, mode: 1,
+      title: chart.title, width: width, height: 360, mode: 1,
       scales: {x: {time: false}},
-      axes: [{label: spec.x}, {label: spec.y}],
-      series: seriesOptions(spec),
+      axes: [{label: chart.x}, {label: chart.y}],
+      series: seriesOptions(chart),
       hooks: {draw: [function (u) { holder.setAttribute('data-drawn', countDrawn(u)); }]}
     };
-    new uPlot(options, alignedData(spec), holder);
+    new uPlot(options, alignedData(chart), holder);
   }
 
   function setUpUnits(toggle) {
