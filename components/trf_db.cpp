@@ -12,6 +12,11 @@
 #include "platform/archive.h"
 #include "platform/string_format.h"
 
+// Defined here as well, so the DLL exports these constants: a Windows host that binds them to a
+// reference or takes their address imports them from the library.
+constexpr bool CTrfStoreTraits::kNamed;
+constexpr bool CTrfStoreTraits::kGuarded;
+
 namespace {
 const char kHeaderToken[] = "Trans. Param's";
 const char kHeaderSeparator[] = " ";

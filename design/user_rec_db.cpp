@@ -10,6 +10,10 @@
 #include "framework/formatting_helpers.h"
 #include "platform/string_format.h"
 
+// Defined here as well, so the DLL exports this constant: a Windows host that binds it to a
+// reference or takes its address imports it from the library.
+constexpr int CUserRecDB::NUM_OUTS;
+
 namespace {
 using namespace DesignVar;
 

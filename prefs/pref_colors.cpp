@@ -2,6 +2,13 @@
 
 #include "prefs/profile_access.h"
 
+// Defined here as well, so the DLL exports these constants: a Windows host that binds them to a
+// reference or takes their address imports them from the library.
+constexpr std::uint32_t CPrefColors::kDefaultAcceptable;
+constexpr std::uint32_t CPrefColors::kDefaultOutside;
+constexpr std::uint32_t CPrefColors::kDefaultExcessive;
+constexpr std::uint32_t CPrefColors::kDefaultMarginal;
+
 namespace {
 struct ColorSlot {
   const char* name;

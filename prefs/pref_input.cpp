@@ -2,6 +2,10 @@
 
 #include "prefs/profile_access.h"
 
+// Defined here as well, so the DLL exports this constant: a Windows host that binds it to a
+// reference or takes its address imports it from the library.
+constexpr EInvtType CPrefInput::kNoInput;
+
 void CPrefInput::SetValues(EInvtType type, double frequency, double minimum, double maximum) {
   m_eInvtType = type;
   m_dFL = frequency;

@@ -5,6 +5,10 @@
 #include "platform/string_format.h"
 #include "prefs/profile_access.h"
 
+// Defined here as well, so the DLL exports this constant: a Windows host that binds it to a
+// reference or takes its address imports it from the library.
+constexpr int CPrefTrans::kMaxCustomTrans;
+
 namespace {
 const char kCountName[] = "CustomTransCount";
 

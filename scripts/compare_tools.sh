@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The same bytes from the Linux and the Windows build: the sample database folder
-# packed and unpacked, the sample designs converted to every form, the generated
-# headers and the pictures, written by each tool into a folder of its own, then
-# compared file by file. The XML design form differs only in its time of writing.
+# packed, unpacked and reported on, the sample designs converted to every form and
+# reported on, the generated headers and the pictures, written by each tool into a
+# folder of its own, then compared file by file. The XML design form differs only in its time of writing.
 #
 #   bash scripts/compare_tools.sh LINUX_QORDATA WINDOWS_QORDATA_EXE
 #
@@ -24,12 +24,14 @@ write_all() {
     kind=${json%.json}; kind=${kind##*.}
     "${tool[@]}" -q db pack "$json" "QorDb\$.$kind"
     "${tool[@]}" -q db unpack "QorDb\$.$kind" "QorDb\$.$kind.txt"
+    "${tool[@]}" -q db report "QorDb\$.$kind" "QorDb\$.$kind.html"
   done
   for design in "$root"/data/designs/*.UDF "$root"/data/designs/*.udx; do
     name=$(basename "$design"); name=${name%%.*}
     for form in udf udx qdb; do
       "${tool[@]}" -q design convert --to "$form" "$design" "$name.$form"
     done
+    "${tool[@]}" -q design report "$design" "$name.html"
   done
   "${tool[@]}" -q header vars vars.h
   "${tool[@]}" -q header limits "QorDb\$.opl" limits.h

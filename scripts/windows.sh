@@ -17,7 +17,8 @@ prefix=$(realpath -m "${1:-$out/prefix}")
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${QORDATA_JOBS:-2}
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 cmake dpkg-dev googletest libcli11-dev nlohmann-json3-dev)
+packages=(g++-mingw-w64-x86-64-posix wine wine64 cmake dpkg-dev googletest libcli11-dev nlohmann-json3-dev
+          python3 python3-clang-14)
 install_packages "${packages[@]}"
 
 # expat is built from Debian's source package of the version Debian ships; apt
@@ -70,8 +71,9 @@ fi
 # The library, the tool and the tests, cross-built; a lean build (no sanitizers
 # exist for this target), warnings as errors as in the Linux test build.
 build=$out/build
+# Debian's Python, which has the headers' parser the link probe reads them with.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
-  -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON >/dev/null
+  -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # Every test under Wine, in a Wine prefix of its own that goes away at the end.

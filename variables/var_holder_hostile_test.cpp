@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/last_error.h"
+#include "platform/code_page.h"
 #include "variables/qor_var.h"
 #include "variables/var_holder.h"
 #include "xml/xml_archive.h"
@@ -61,7 +62,7 @@ std::vector<Row> Rows() {
        "EE25", 3},
       {"NUL byte", Holder(Var("57", std::string("E\0F", 3))), kParseFailure, 85, 26, "EE25", 3},
       {"bytes of 128 and above that are no UTF-8", Holder(Var("57", "\xE9\xFC")), kParseFailure, 85, 26, "EE25", 3},
-      {"bytes of 128 and above in UTF-8", Holder(Var("57", "\xC3\xA9")), "", 85, 26, "\xC3\xA9", 3},
+      {"bytes of 128 and above in UTF-8", Holder(Var("57", "\xC3\xA9")), "", 85, 26, qordata::Utf8ToHost("\xC3\xA9"), 3},
       {"a value of a megabyte of digits",
        Holder(Var("1", std::string(1 << 20, '9')) + Var("101", std::string(1 << 20, '9'))), "", HUGE_VAL, 2147483647,
        "EE25", 3},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::vector<Row> Rows() {
       {"bytes of 128 and above that are no UTF-8", decl + "<r><a>\xE9\xFC</a></r>", "not well-formed (invalid token)",
        0, ""},
       {"bytes of 128 and above in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><a>\xE9</a></r>", "", 1,
-       "\xC3\xA9"},
+       qordata::Utf8ToHost("\xC3\xA9")},
       {"a line of a megabyte", decl + "<r><a>" + mega + "</a></r>", "", 1, mega},
       {"ten thousand equal elements", decl + "<r>" + Repeated("<a>t</a>", 10000) + "</r>", "", 10000, "t"},
       {"an entity that grows without end",

@@ -31,14 +31,20 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, ThePageGoesBesideTheInputUnlessNamed) {
-  const std::string design = dir.File("a<script>b.UDF");
+  // A name with markup in it, which the page escapes; a Windows name cannot hold '<'.
+#ifdef _WIN32
+  const std::string stem = "a&b", escaped = "a&amp;b";
+#else
+  const std::string stem = "a<script>b", escaped = "a&lt;script&gt;b";
+#endif
+  const std::string design = dir.File(stem + ".UDF");
   std::filesystem::copy_file(SampleDesign("adapter_12v.UDF"), design);
   ToolOutcome run = Qordata({"design", "report", design, "--folder", BuiltFolder("QorData")});
   ASSERT_EQ(0, run.status) << run.err;
-  const std::string page = TempDir::ReadFile(dir.File("a<script>b.html"));
+  const std::string page = TempDir::ReadFile(dir.File(stem + ".html"));
   EXPECT_TRUE(IsPage(page));
-  EXPECT_NE(std::string::npos, page.find("a&lt;script&gt;b.UDF"));
-  EXPECT_EQ(std::string::npos, page.find("a<script>b"));
+  EXPECT_NE(std::string::npos, page.find(escaped + ".UDF"));
+  EXPECT_EQ(std::string::npos, page.find(stem));
 
   run = Qordata({"design", "report", SampleDesign("set_top_box.qdb"), "-", "--folder", BuiltFolder("QorData")});
   ASSERT_EQ(0, run.status) << run.err;
