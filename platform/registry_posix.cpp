@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,18 @@ long ReadRowHeader(Statement& query, RegistryValueType* type, std::uint32_t* siz
   return 0;
 }
 
+// Finds the value `name` of `key`, the store's lock held: on success `query` stands on
+// its row, and its type and stored size are given.
+long LocateValue(Store& store, HKEY key, const char* name, std::optional<Statement>& query,
+                 RegistryValueType* type, std::uint32_t* size) {
+  if (long rc = qordata::CheckValueName(name)) return rc;
+  std::int64_t row = 0;
+  if (long rc = store.Enter(key, &row)) return rc;
+  query.emplace(store.db(), kSelectValue);
+  if (long rc = FindValue(*query, row, name)) return rc;
+  return ReadRowHeader(*query, type, size);
+}
+
 }  // namespace
 
 long qordata::RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
@@ -419,15 +432,11 @@ long qordata::RegistryCloseKey(HKEY key) {
 
 long qordata::RegistryQueryValue(HKEY key, const char* name, RegistryValueType* type,
                         std::uint32_t* size) {
-  if (long rc = qordata::CheckValueName(name)) return rc;
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
-  std::int64_t row = 0;
-  if (long rc = store.Enter(key, &row)) return rc;
-  Statement query(store.db(), kSelectValue);
-  if (long rc = FindValue(query, row, name)) return rc;
+  std::optional<Statement> query;
   std::uint32_t stored = 0;
-  if (long rc = ReadRowHeader(query, type, &stored)) return rc;
+  if (long rc = LocateValue(store, key, name, query, type, &stored)) return rc;
   if (size) *size = stored;
   return 0;
 }
@@ -435,19 +444,15 @@ long qordata::RegistryQueryValue(HKEY key, const char* name, RegistryValueType* 
 long qordata::RegistryReadValue(HKEY key, const char* name, RegistryValueType* type, void* buffer,
                        std::uint32_t* size) {
   if (!size || (!buffer && *size != 0)) return EINVAL;
-  if (long rc = qordata::CheckValueName(name)) return rc;
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
-  std::int64_t row = 0;
-  if (long rc = store.Enter(key, &row)) return rc;
-  Statement query(store.db(), kSelectValue);
-  if (long rc = FindValue(query, row, name)) return rc;
+  std::optional<Statement> query;
   std::uint32_t stored = 0;
-  if (long rc = ReadRowHeader(query, type, &stored)) return rc;
+  if (long rc = LocateValue(store, key, name, query, type, &stored)) return rc;
   std::uint32_t capacity = *size;
   *size = stored;
   if (stored > capacity) return ERANGE;
-  if (stored) std::memcpy(buffer, sqlite3_column_blob(query.get(), 1), stored);
+  if (stored) std::memcpy(buffer, sqlite3_column_blob(query->get(), 1), stored);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 # writes are then compared byte for byte with what the Windows tool writes.
 set -euo pipefail
 source "$(dirname "$0")/install_packages.sh"
+source "$(dirname "$0")/leg_times.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 out=${QORDATA_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -20,6 +21,7 @@ jobs=${QORDATA_JOBS:-2}
 packages=(g++-mingw-w64-x86-64-posix wine wine64 cmake dpkg-dev googletest libcli11-dev nlohmann-json3-dev
           python3 python3-clang-14)
 install_packages "${packages[@]}"
+end_leg "Windows: packages"
 
 # expat is built from Debian's source package of the version Debian ships; apt
 # fetches it from the archive the machine's binary packages come from.
@@ -67,6 +69,7 @@ if [ ! -f "$deps/.gtest-built" ]; then
   cmake --install "$out/gtest-build" >/dev/null
   touch "$deps/.gtest-built"
 fi
+end_leg "Windows: expat and GoogleTest"
 
 # The library, the tool and the tests, cross-built; a lean build (no sanitizers
 # exist for this target), warnings as errors as in the Linux test build.
@@ -75,6 +78,7 @@ build=$out/build
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$deps" \
   -DQORDATA_BUILD_TESTS=ON -DQORDATA_WERROR=ON -DPython3_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build "$build" -j"$jobs"
+end_leg "Windows: build"
 
 # Every test under Wine, in a Wine prefix of its own that goes away at the end.
 # The programs carry their runtime: nothing of the cross compiler is on Wine's path.
@@ -93,6 +97,7 @@ failing=$(grep -v '^#' scripts/windows_failing_tests.txt | sed '/^$/d')
 echo "Left out of the Windows tests, not yet passing there: $(echo "$failing" | wc -l) (scripts/windows_failing_tests.txt)"
 exclude="^($(echo "$failing" | sed 's/[.]/[.]/g' | paste -sd'|'))\$"
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300 -E "$exclude")
+end_leg "Windows: tests under Wine"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "Installed the Windows package into $prefix"
@@ -101,4 +106,6 @@ echo "Installed the Windows package into $prefix"
 # converted to every form, by the Linux tool and by the Windows tool.
 if [ -n "${QORDATA_LINUX_TOOL:-}" ]; then
   bash scripts/compare_tools.sh "$QORDATA_LINUX_TOOL" "$prefix/bin/qordata.exe"
+  end_leg "Windows: install and comparison with Linux"
 fi
+print_legs
