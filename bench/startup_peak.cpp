@@ -73,19 +73,23 @@ long MaxResidentKiB() {
 
 // The decoded bitmaps the picture databases hold, each counted once.
 uint64_t PictureBytes() {
-  std::set<HBITMAP> bitmaps;
+  std::set<const QorBitmap*> bitmaps;
   for (int family = eFamilyJaxKQ130; family <= eFamilyDCDC; ++family) {
     for (int package = 0; package < 32; ++package) {
       const auto f = static_cast<EFamilyType>(family);
       const auto p = static_cast<EPackageType>(package);
       for (int dc = 0; dc <= 1; ++dc) {
-        if (CPictureRecord* record = GetDesignPictDB()->Find({dc, f, p})) bitmaps.insert(record->GetBitmap());
+        if (CPictureRecord* record = GetDesignPictDB()->Find({dc, f, p})) {
+          bitmaps.insert(qordata::PictureOf(record->GetBitmap()));
+        }
       }
-      if (CPictureRecord* record = GetCompPictDB()->Find({f, p})) bitmaps.insert(record->GetBitmap());
+      if (CPictureRecord* record = GetCompPictDB()->Find({f, p})) {
+        bitmaps.insert(qordata::PictureOf(record->GetBitmap()));
+      }
     }
   }
   uint64_t bytes = 0;
-  for (HBITMAP bitmap : bitmaps) {
+  for (const QorBitmap* bitmap : bitmaps) {
     if (bitmap != nullptr) bytes += bitmap->pixels.size() + bitmap->palette.size() * sizeof(uint32_t);
   }
   return bytes;

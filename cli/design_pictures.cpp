@@ -21,7 +21,7 @@ std::string DesignKeyText(const CUserRecDB& design) {
 struct Picture {
   const char* what;
   const char* fileName;
-  HBITMAP bitmap;
+  const QorBitmap* bitmap;
 };
 }  // namespace
 
@@ -30,8 +30,8 @@ int ExportDesignPictures(const DesignPicturesOptions& options) {
   LoadDesign(design, InputFile(options.file));
   std::vector<std::string> warnings;
   LoadPictureDatabases(warnings);
-  const Picture pictures[] = {{"schematic", "schematic.bmp", GetDesignBitmap(&design)},
-                              {"package", "package.bmp", GetComponentBitmap(&design)}};
+  const Picture pictures[] = {{"schematic", "schematic.bmp", qordata::PictureOf(GetDesignBitmap(&design))},
+                              {"package", "package.bmp", qordata::PictureOf(GetComponentBitmap(&design))}};
   bool complete = true;
   for (const Picture& picture : pictures) {
     if (picture.bitmap != nullptr) continue;

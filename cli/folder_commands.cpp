@@ -227,7 +227,7 @@ struct PictureOptions {
 struct PictureUse {
   int designKeys = 0;
   int componentKeys = 0;
-  HBITMAP bitmap = nullptr;
+  const QorBitmap* bitmap = nullptr;
 };
 
 // Packages are bit sets over five bits, so every key is among these.
@@ -244,13 +244,13 @@ void CollectUses(const CDesignPictDB& design, const CCompPictDB& component, std:
         if (CPictureRecord* record = design.Find({dc, family, package})) {
           PictureUse& use = uses[record->GetResourceID() & 0xFFFFu];
           ++use.designKeys;
-          use.bitmap = record->GetBitmap();
+          use.bitmap = qordata::PictureOf(record->GetBitmap());
         }
       }
       if (CPictureRecord* record = component.Find({family, package})) {
         PictureUse& use = uses[record->GetResourceID() & 0xFFFFu];
         ++use.componentKeys;
-        use.bitmap = record->GetBitmap();
+        use.bitmap = qordata::PictureOf(record->GetBitmap());
       }
     }
   }

@@ -141,7 +141,6 @@ TEST_F(QordataTest, StandardInputAndOutputForAnyFile) {
   const Outcome info = Qordata({"db", "info", "-", "--kind", "pil", "--format", "json"}, piped);
   ASSERT_EQ(0, info.status) << info.err;
   EXPECT_EQ("(standard input)", nlohmann::json::parse(info.out)["file"]);
-  EXPECT_EQ(0, Qordata({"db", "info", "/dev/stdin", "--kind", "pil"}, piped).status);
   EXPECT_EQ("pil", nlohmann::json::parse(Qordata({"db", "info", "-", "--format", "json"}, piped).out)["kind"]);
   RunOptions capacitors;
   capacitors.input = TempDir::ReadFile(WriteText(dir, "cap", "values.txt"));
@@ -155,7 +154,7 @@ TEST_F(QordataTest, StandardInputAndOutputForAnyFile) {
   EXPECT_EQ("", packed.err);
 
   piped.input = packed.out;
-  const Outcome unpacked = Qordata({"db", "unpack", "--kind", "pil", "-", "/dev/stdout"}, piped);
+  const Outcome unpacked = Qordata({"db", "unpack", "--kind", "pil", "-", "-"}, piped);
   EXPECT_EQ(0, unpacked.status) << unpacked.err;
   EXPECT_EQ(0u, unpacked.out.find("\"Power Intervals")) << unpacked.out;
 
@@ -171,6 +170,20 @@ TEST_F(QordataTest, StandardInputAndOutputForAnyFile) {
     ASSERT_EQ(0, shown.status) << shown.err;
     EXPECT_EQ("VO", nlohmann::json::parse(shown.out)["variables"][0]["Name"]);
   }
+}
+
+// The system's own names of standard input and output are files like any other.
+TEST_F(QordataTest, StandardInputAndOutputByTheirSystemNames) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names no file for standard input or output; \"-\" stands for them there";
+#endif
+  const std::string binary = WriteBinary(dir, "pil", "QorDb$.pil");
+  RunOptions piped;
+  piped.input = TempDir::ReadFile(binary);
+  EXPECT_EQ(0, Qordata({"db", "info", "/dev/stdin", "--kind", "pil"}, piped).status);
+  const Outcome unpacked = Qordata({"db", "unpack", "--kind", "pil", "-", "/dev/stdout"}, piped);
+  EXPECT_EQ(0, unpacked.status) << unpacked.err;
+  EXPECT_EQ(0u, unpacked.out.find("\"Power Intervals")) << unpacked.out;
 }
 
 TEST_F(QordataTest, PicturesExportMakesTheFoldersAbove) {

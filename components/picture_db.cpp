@@ -31,8 +31,11 @@ const ComponentRow kComponentRows[] = {
 
 CPictureRecord::CPictureRecord(unsigned long resourceID) : m_nResourceID(resourceID) {
   m_pBitmap = qordata::LoadBitmapResource(static_cast<unsigned>(resourceID & 0xFFFFu));
-  if (!m_pBitmap) SetSysError(errno);
+  if (m_pBitmap) m_hBitmap = qordata::MakeBitmapHandle(m_pBitmap.get());
+  if (!m_hBitmap) SetSysError(errno);
 }
+
+CPictureRecord::~CPictureRecord() { qordata::ReleaseBitmapHandle(m_hBitmap); }
 
 void CPictureRecord::Release() {
   if (m_nRefCount > 1) {

@@ -19,11 +19,11 @@ class QORDATA_API CPictureRecord : public ILastError {
   // Loads the embedded bitmap (low 16 bits of the ID). A bitmap that cannot be
   // loaded leaves a null bitmap and the system's error number and text.
   explicit CPictureRecord(unsigned long resourceID);
-  ~CPictureRecord() override = default;
+  ~CPictureRecord() override;
   CPictureRecord(const CPictureRecord&) = delete;
   CPictureRecord& operator=(const CPictureRecord&) = delete;
 
-  HBITMAP GetBitmap() const { return m_pBitmap.get(); }
+  HBITMAP GetBitmap() const { return m_hBitmap; }
   unsigned long GetResourceID() const { return m_nResourceID; }
   void AddRef() { ++m_nRefCount; }
   int GetRefCount() const { return m_nRefCount; }
@@ -33,6 +33,7 @@ class QORDATA_API CPictureRecord : public ILastError {
  private:
   unsigned long m_nResourceID;
   std::unique_ptr<QorBitmap> m_pBitmap;
+  HBITMAP m_hBitmap = nullptr;
   int m_nRefCount = 1;
 };
 

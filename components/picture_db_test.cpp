@@ -35,8 +35,8 @@ TEST(PictureDbTest, DesignPicturesShareRecordsPerBitmap) {
   EXPECT_EQ(16u, distinct.size());
   for (CPictureRecord* r : distinct) {
     ASSERT_NE(nullptr, r->GetBitmap()) << r->GetResourceID();
-    EXPECT_EQ(274, r->GetBitmap()->width);
-    EXPECT_EQ(137, r->GetBitmap()->height);
+    EXPECT_EQ(274, qordata::PictureOf(r->GetBitmap())->width);
+    EXPECT_EQ(137, qordata::PictureOf(r->GetBitmap())->height);
   }
   EXPECT_EQ(0, db.Load());
   EXPECT_EQ(77, db.GetLastError());
@@ -50,7 +50,7 @@ TEST(PictureDbTest, ComponentPictures) {
   CPictureRecord* shared = db.Find({eFamilyMivofet2, ePackagePG});
   ASSERT_NE(nullptr, shared);
   EXPECT_EQ(5, shared->GetRefCount());
-  EXPECT_EQ(72, shared->GetBitmap()->width);
+  EXPECT_EQ(72, qordata::PictureOf(shared->GetBitmap())->width);
 }
 
 TEST(PictureDbTest, BitmapsForDesigns) {
@@ -81,8 +81,10 @@ TEST(PictureDbTest, BitmapsForDesigns) {
     }
     CPictureRecord expectedSchematic(c.schematic), expectedPackage(c.package);
     ASSERT_NE(nullptr, schematic);
-    EXPECT_EQ(expectedSchematic.GetBitmap()->pixels, schematic->pixels) << c.family;
-    EXPECT_EQ(expectedPackage.GetBitmap()->pixels, package->pixels) << c.family;
+    const QorBitmap* expected[] = {qordata::PictureOf(expectedSchematic.GetBitmap()),
+                                   qordata::PictureOf(expectedPackage.GetBitmap())};
+    EXPECT_EQ(expected[0]->pixels, qordata::PictureOf(schematic)->pixels) << c.family;
+    EXPECT_EQ(expected[1]->pixels, qordata::PictureOf(package)->pixels) << c.family;
   }
   EXPECT_EQ(nullptr, schematics.GetBitmap(nullptr));
 }

@@ -183,7 +183,7 @@ TEST_F(SampleDataTest, StartUpLoadIsTheSameInEveryLocale) {
     QorDataExtDetach();
     QorDataExtAttach();
     ASSERT_EQ(1, LoadAllDB(CString(QORDATA_SAMPLE_FOLDER) + "/"));
-    EXPECT_STREQ(name, std::setlocale(LC_ALL, nullptr));
+    EXPECT_EQ(host.Name(), std::setlocale(LC_ALL, nullptr));
     ASSERT_EQ(43, GetCapacityDB()->GetRecCount());
     std::vector<double> values;
     for (int i = 0; i < GetCapacityDB()->GetRecCount(); ++i) {

@@ -49,15 +49,14 @@ class CSnapshotFolder {
   explicit CSnapshotFolder(const CString& appFolder) {
     CString app = qordata::CanonicalPath(appFolder);
     if (app.IsEmpty()) return;
-    m_path = (app == "/" ? CString() : app) + "/" + kSnapshotFolder;
+    m_path = qordata::JoinPath(app, kSnapshotFolder);
     m_folder.Open(m_path);
   }
 
   // Deletes the file a log names when it is a snapshot of this folder.
   void DeleteNamed(const std::string& path) const {
     if (!m_folder.IsOpen()) return;
-    size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = path.substr(qordata::LastPathSeparator(path.c_str()) + 1);
     if (!IsSnapshotName(name) || qordata::CanonicalPath(qordata::FolderOf(path.c_str())) != m_path) return;
     // Links and folders stay: unlinking a link would be harmless, but only what
     // SaveDebug made is ours to remove.
@@ -182,10 +181,11 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
   if (number < 1) {
     result = SaveTemporary(*m_pDesign, appFolder);
   } else {
-    CString folder = appFolder + "/" + kSnapshotFolder;
+    CString folder = qordata::JoinPath(appFolder, kSnapshotFolder);
     qordata::CreateFolder(folder);  // an existing folder is fine; any other failure fails the write below
     CString path;
-    if (!MakeTmpName(path, folder + "/", qordata::FormatString("%s%lldtmp", kSnapshotBase, number), "udf")) return 0;
+    const CString base = qordata::FormatString("%s%lldtmp", kSnapshotBase, number);
+    if (!MakeTmpName(path, folder + qordata::kPathSeparator, base, "udf")) return 0;
     // A line claiming a snapshot that was not written would make it a success.
     if (m_pDesign->Write(path)) {
       CString now = CTime::GetCurrentTime().Format("%x %X");
@@ -202,7 +202,7 @@ int CLogTrace::SaveDebug(int optimisation, int step) {
 int CLogTrace::DebugCleanup() {
   CString appFolder = qordata::GetApplicationFolder();
   if (appFolder.IsEmpty()) return 0;
-  if (!CQorFSExist::CheckBackslash(appFolder)) appFolder += "/";
+  if (!CQorFSExist::CheckBackslash(appFolder)) appFolder += qordata::kPathSeparator;
   if (!SetFileName(appFolder + kLogName)) return 0;
 
   CSnapshotFolder snapshots(appFolder);

@@ -14,6 +14,7 @@
 #include "tests/support/design_fixtures.h"
 #include "design/user_rec_db.h"
 #include "platform/string_format.h"
+#include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,6 +44,21 @@ class LogTraceTest : public ::testing::Test {
   std::string Log() const { return dir.Read("OptDebug.log"); }
   bool LogExists() const { return fs::exists(dir.File("OptDebug.log")); }
   std::string Snapshot(const std::string& name) const { return dir.File("OptDebug/" + name); }
+
+  // Links the snapshot `name` (with `folder`, the folder `name` of the application
+  // folder) to `target`; false when this system makes no link.
+  bool LinkSnapshot(const std::string& target, const std::string& name, bool folder = false) {
+    return MakeLink(target, folder ? dir.File(name) : Snapshot(name), folder);
+  }
+  // What a test that needs a link does without one: on Windows, where a user may
+  // not make links, it does not apply; elsewhere it fails.
+  void NoLink() {
+#ifdef _WIN32
+    GTEST_SKIP() << kNoLinksHere;
+#else
+    FAIL() << "no link could be made";
+#endif
+  }
 
   TempDir dir;
   ScopedEnv appDir{"QORDATA_APP_DIR", dir.path().c_str()};
@@ -183,13 +199,12 @@ TEST_F(LogTraceTest, CleanupDeletesOnlySnapshotsInsideTheSnapshotFolder) {
   dir.Write("OptDebug/DebugPSSDT105tmp002.udf", "snapshot");
   dir.Write("DebugPSSDT105tmp003.udf", "beside the folder, not in it");
   fs::create_directory(dir.File("OptDebug/DebugPSSDT105tmp004.udf"));
-  fs::create_symlink(outside.File("target.udf"), Snapshot("DebugPSSDT105tmp005.udf"));
 
   std::string log;
   for (const std::string& named :
        {outside.File("DebugPSSDT105tmp001.udf"), Snapshot("keep.udf"), Snapshot("DebugPSSDT105tmp002.udf"),
         dir.File("OptDebug/../DebugPSSDT105tmp003.udf"), Snapshot("DebugPSSDT105tmp004.udf"),
-        Snapshot("DebugPSSDT105tmp005.udf"), std::string("/etc/passwd")})
+        std::string("/etc/passwd")})
     log += "12/12/26 21:06:59 * Design: x (Opt 1, step 5) saved as " + named + "\r\n";
   dir.Write("OptDebug.log", log);
 
@@ -197,18 +212,29 @@ TEST_F(LogTraceTest, CleanupDeletesOnlySnapshotsInsideTheSnapshotFolder) {
   EXPECT_FALSE(LogExists());
   EXPECT_FALSE(fs::exists(Snapshot("DebugPSSDT105tmp002.udf")));
   EXPECT_EQ("precious", outside.Read("DebugPSSDT105tmp001.udf"));
-  EXPECT_EQ("precious", outside.Read("target.udf"));
-  EXPECT_TRUE(fs::is_symlink(Snapshot("DebugPSSDT105tmp005.udf")));
   EXPECT_TRUE(fs::exists(Snapshot("keep.udf")));
   EXPECT_TRUE(fs::exists(dir.File("DebugPSSDT105tmp003.udf")));
   EXPECT_TRUE(fs::is_directory(Snapshot("DebugPSSDT105tmp004.udf")));
+}
+
+// A link with a snapshot name is not a snapshot: neither it nor its target goes.
+TEST_F(LogTraceTest, CleanupLeavesALinkWithASnapshotName) {
+  TempDir outside;
+  outside.Write("target.udf", "precious");
+  fs::create_directory(dir.File("OptDebug"));
+  if (!LinkSnapshot(outside.File("target.udf"), "DebugPSSDT105tmp005.udf")) return NoLink();
+  dir.Write("OptDebug.log", "x saved as " + Snapshot("DebugPSSDT105tmp005.udf") + "\r\n");
+
+  EXPECT_EQ(1, trace.DebugCleanup());
+  EXPECT_EQ("precious", outside.Read("target.udf"));
+  EXPECT_TRUE(IsLink(Snapshot("DebugPSSDT105tmp005.udf")));
 }
 
 TEST_F(LogTraceTest, CleanupNeverFollowsALinkedSnapshotFolder) {
   TempDir outside;
   outside.Write("DebugPSSDT105tmp001.udf", "precious");
   outside.Write("DebugPSSDT105tmp002.udf", "precious");
-  fs::create_directory_symlink(outside.path(), dir.File("OptDebug"));
+  if (!LinkSnapshot(outside.path(), "OptDebug", true)) return NoLink();
   dir.Write("OptDebug.log", "x saved as " + Snapshot("DebugPSSDT105tmp001.udf") + "\r\n");
 
   EXPECT_EQ(1, trace.DebugCleanup());

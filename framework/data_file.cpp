@@ -48,8 +48,8 @@ int CQorDataFile::SetFileName(const char* name) {
 }
 
 CString CQorDataFile::ResolvePath() const {
-  if (m_szFileName.find('/') != std::string::npos) return CString(m_szFileName);
-  return qordata::GetApplicationFolder() + "/" + m_szFileName.c_str();
+  if (qordata::LastPathSeparator(m_szFileName.c_str()) >= 0) return CString(m_szFileName);
+  return qordata::JoinPath(qordata::GetApplicationFolder(), m_szFileName.c_str());
 }
 
 int CQorDataFile::Fail(int osError) {

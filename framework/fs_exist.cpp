@@ -40,7 +40,7 @@ bool CQorFSExist::IsValidName(const char* name) {
 
 bool CQorFSExist::CheckBackslash(const char* path) {
   if (path == nullptr || *path == '\0') return false;
-  return path[std::strlen(path) - 1] == '/';
+  return qordata::IsPathSeparator(path[std::strlen(path) - 1]);
 }
 
 bool FilenameHasExtension(const char* name, const char* ext) {

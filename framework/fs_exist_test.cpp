@@ -4,6 +4,14 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace {
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
+}  // namespace
+
 TEST(FsExistTest, PathKinds) {
   TempDir dir;
   dir.Write("file.txt", "x");
@@ -23,23 +31,37 @@ TEST(FsExistTest, PathKinds) {
 }
 
 TEST(FsExistTest, NameChecks) {
+  // On Windows a reserved name names its device wherever it stands, with an
+  // extension too, and a device that exists is no valid name: NUL always exists,
+  // a port only where the machine has one. Elsewhere they are plain names.
   struct Case {
     const char* name;
     bool device;
     bool valid;
+    bool validDependsOnTheMachine;
   };
   const Case cases[] = {
-      {"com1", true, true},      {"COM1.txt", false, true}, {"COM10", false, true},
-      {"clock$", true, true},    {"lpt9", true, true},      {"a:b", false, false},
-      {"letters", false, true},  {"a/b", false, false},     {"x?", false, false},
-      {"back\\slash", false, false},
+      {"com1", true, true, kOnWindows},      {"COM1.txt", false, true, kOnWindows}, {"COM10", false, true, false},
+      {"clock$", true, true, kOnWindows},    {"lpt9", true, true, kOnWindows},      {"nul", true, !kOnWindows, false},
+      {"a:b", false, false, false},         {"letters", false, true, false},     {"a/b", false, false, false},
+      {"x?", false, false, false},          {"back\\slash", false, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.device, CQorFSExist::IsDeviceName(c.name)) << c.name;
-    EXPECT_EQ(c.valid, CQorFSExist::IsValidName(c.name)) << c.name;
+    if (!c.validDependsOnTheMachine) {
+      EXPECT_EQ(c.valid, CQorFSExist::IsValidName(c.name)) << c.name;
+    }
   }
-  EXPECT_TRUE(CQorFSExist::CheckBackslash("/tmp/"));
-  EXPECT_FALSE(CQorFSExist::CheckBackslash("/tmp"));
+  // On Windows the backslash ends a folder's path too; elsewhere it is a letter.
+  struct Tail {
+    const char* path;
+    bool separator;
+  };
+  const Tail tails[] = {
+      {"/tmp/", true}, {"/tmp", false}, {"C:\\tmp\\", kOnWindows}, {"C:\\", kOnWindows},
+      {"tmp\\x", false},
+  };
+  for (const Tail& t : tails) EXPECT_EQ(t.separator, CQorFSExist::CheckBackslash(t.path)) << t.path;
 }
 
 TEST(FsExistTest, Extensions) {

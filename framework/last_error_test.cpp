@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
+#include "platform/module.h"
 
 namespace {
 struct Holder : ILastError {
@@ -53,7 +54,15 @@ TEST(LastErrorTest, SystemErrors) {
   errno = ENOENT;
   h.SetSysError(0);
   int code = 0;
-  EXPECT_EQ(std::strerror(ENOENT), h.GetLastError(code));  // in the user's language
+  // The system's own words, in the user's language, on a line of their own.
+  const CString text = qordata::GetSystemErrorText(ENOENT);
+  EXPECT_EQ(text, h.GetLastError(code));
+  EXPECT_FALSE(text.IsEmpty());
+  EXPECT_EQ(-1, text.Find('\r'));
+  EXPECT_EQ(-1, text.Find('\n'));
+#ifndef _WIN32
+  EXPECT_STREQ(std::strerror(ENOENT), text);
+#endif
   EXPECT_EQ(81, code);
   errno = ENOENT;
   h.SetSysError(80);

@@ -4,6 +4,7 @@
 
 #include <clocale>
 
+#include "platform/locale.h"
 #include "tests/support/temp_dir.h"
 
 TEST(LocaleGuardTest, StringToDoubleNeedsTheWholeText) {
@@ -52,6 +53,7 @@ TEST(LocaleGuardTest, DecimalCommaLocale) {
 // (a design read inside the start-up load) leaves the outer one's locale alone.
 TEST(LocaleGuardTest, GuardsNest) {
   ScopedEnv lang("LC_ALL", "de_DE.UTF-8");
+  const std::string german = RuntimeNameOf("de_DE.UTF-8");
   for (const char* begin : {"C", "de_DE.UTF-8"}) {
     SCOPED_TRACE(begin);
     ScopedLocale start(begin);
@@ -62,7 +64,7 @@ TEST(LocaleGuardTest, GuardsNest) {
       EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
       {
         CQorUserLocale user;
-        EXPECT_STREQ("de_DE.UTF-8", std::setlocale(LC_ALL, nullptr));
+        EXPECT_EQ(german, std::setlocale(LC_ALL, nullptr));
         CQorCLocale innermost;
         EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
       }
@@ -70,14 +72,14 @@ TEST(LocaleGuardTest, GuardsNest) {
       // A copy puts back the same locale as its original.
       CQorCLocale copy(outer);
     }
-    EXPECT_STREQ(begin, std::setlocale(LC_ALL, nullptr));
+    EXPECT_EQ(start.Name(), std::setlocale(LC_ALL, nullptr));
   }
 }
 
 // A locale set category by category is put back as it was, not as its first part.
 TEST(LocaleGuardTest, AMixedLocaleIsPutBackWhole) {
   ScopedLocale start("C");
-  ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, "de_DE.UTF-8"));
+  ASSERT_NE(nullptr, std::setlocale(LC_NUMERIC, qordata::RuntimeLocaleName("de_DE.UTF-8")));
   const std::string mixed = std::setlocale(LC_ALL, nullptr);
   { CQorCLocale c; }
   EXPECT_EQ(mixed, std::setlocale(LC_ALL, nullptr));

@@ -17,6 +17,7 @@
 #include "framework/locale_guard.h"
 #include "platform/afx_message_box.h"
 #include "platform/exceptions.h"
+#include "platform/filesystem.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/string_format.h"
@@ -124,7 +125,7 @@ CString GetDefaultDirDB() {
   CString name;
   if (!qordata::LoadResourceString(kFolderName, name)) name = "QorData";
   CString app = qordata::GetApplicationFolder();
-  return app.IsEmpty() ? name + "/" : app + "/" + name + "/";
+  return (app.IsEmpty() ? name : qordata::JoinPath(app, name)) + qordata::kPathSeparator;
 }
 
 int LoadAllDB() { return LoadAllDB(GetDefaultDirDB()); }
@@ -132,7 +133,7 @@ int LoadAllDB() { return LoadAllDB(GetDefaultDirDB()); }
 int LoadAllDB(CString folder) {
   if (GetUdfDB() == nullptr) return 0;
   // A host may name the folder as a shell user would, without the separator.
-  if (!folder.IsEmpty() && folder.Right(1) != "/") folder += "/";
+  if (!folder.IsEmpty() && !qordata::IsPathSeparator(folder[folder.GetLength() - 1])) folder += qordata::kPathSeparator;
   CQorCLocale cLocale;
   if (!LoadMessages(folder) || !LoadTemplate()) return 0;
   struct FileStep {

@@ -20,6 +20,7 @@
 #include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/message_box.h"
+#include "platform/module.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -57,7 +58,7 @@ class StartupLoadTest : public ::testing::Test {
       shown.push_back({text, type});
       return IDOK;
     });
-    folder = dir.path() + "/";
+    folder = dir.File("");  // the folder with its separator, as a host names it
     WriteAll();
   }
   void TearDown() override {
@@ -226,7 +227,7 @@ TEST_F(StartupLoadTest, ASecondLoadKeepsMessagesAndTemplateAndWarnsAboutPictures
 
 TEST_F(StartupLoadTest, DefaultFolderIsBesideTheApplication) {
   ScopedEnv app("QORDATA_APP_DIR", dir.path().c_str());
-  EXPECT_EQ(dir.path() + "/QorData/", GetDefaultDirDB().str());
+  EXPECT_EQ(dir.File("QorData") + qordata::kPathSeparator, GetDefaultDirDB().str());
 }
 
 TEST(AccessorsTest, NullBeforeAttachAndStableAfter) {
@@ -259,5 +260,6 @@ TEST(CompareDatabasesTest, ReportsDifferingLines) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(0, CompareDatabases(dir.File("a.txt").c_str(), dir.File("missing.txt").c_str(), 0));
   // The system's text, in the user's language.
-  EXPECT_EQ(std::string(" >>") + std::strerror(ENOENT) + "<< ", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(std::string(" >>") + qordata::GetSystemErrorText(ENOENT).c_str() + "<< ",
+            testing::internal::GetCapturedStdout());
 }

@@ -1,5 +1,8 @@
 // Bitmaps a host can draw: the module's pictures are 8-bit (256-colour) BMP files
-// compiled into the library, decoded into a QorBitmap that an HBITMAP points to.
+// compiled into the library, decoded into a QorBitmap. A host gets an HBITMAP of
+// each: on Windows the system's handle, a GDI bitmap of the picture that a host
+// draws as any other (so <windows.h> and this header go together in either order);
+// elsewhere a pointer to the QorBitmap itself.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +19,16 @@ struct QORDATA_API QorBitmap {
   std::vector<uint8_t> pixels;    // palette indexes, rows top to bottom, width bytes each
 };
 
+#ifdef _WIN32
+struct HBITMAP__;
+typedef HBITMAP__* HBITMAP;
+#else
 typedef QorBitmap* HBITMAP;
+#endif
+
+namespace qordata {
+// The picture a handle the module gave out shows; null for a null handle or one
+// the module no longer holds.
+QORDATA_API const QorBitmap* PictureOf(HBITMAP bitmap);
+}  // namespace qordata
 

@@ -20,4 +20,10 @@ std::vector<unsigned char> EncodeBmp8(const QorBitmap& bitmap);
 // The embedded picture with that resource ID ("<id>.bmp"), decoded; null with
 // errno set (ENOENT: no such picture, EILSEQ: not a readable 8-bit BMP).
 std::unique_ptr<QorBitmap> LoadBitmapResource(unsigned id);
+
+// The handle a host draws `picture` with (see bitmap.h), held until
+// ReleaseBitmapHandle; `picture` must outlive it. Null with errno set when the
+// system has no room for another bitmap.
+HBITMAP MakeBitmapHandle(const QorBitmap* picture);
+void ReleaseBitmapHandle(HBITMAP bitmap);
 }  // namespace qordata

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/local_time.h"
+
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm fields{};
   fields.tm_year = year - 1900;
@@ -11,20 +13,12 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
   fields.tm_min = minute;
   fields.tm_sec = second;
   fields.tm_isdst = -1;
-  m_time = std::mktime(&fields);
+  m_time = qordata::LocalFieldsToTime(fields);
 }
 
 CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
 
-std::tm CTime::Local() const {
-  std::tm fields{};
-#ifdef _WIN32
-  localtime_s(&fields, &m_time);
-#else
-  localtime_r(&m_time, &fields);
-#endif
-  return fields;
-}
+std::tm CTime::Local() const { return qordata::TimeToLocalFields(m_time); }
 
 CString CTime::Format(const char* pattern) const {
   if (pattern == nullptr) return CString();

@@ -1,4 +1,5 @@
 #include "platform/exceptions.h"
+#include "platform/module.h"
 #include "platform/string_format.h"
 
 #include <algorithm>
@@ -17,6 +18,13 @@ const char* ArchiveCauseText(CArchiveException::Cause cause) {
   }
 }
 
+// The system's words for an errno value; a number it has none for keeps the C
+// runtime's generic wording, which names the number.
+CString SystemText(int osError) {
+  CString text = qordata::GetSystemErrorText(osError);
+  return text.IsEmpty() ? CString(std::strerror(osError)) : text;
+}
+
 CString WithFileName(const char* text, const char* fileName) {
   CString out(text);
   if (fileName != nullptr && *fileName != '\0') out += qordata::FormatString(": %s", fileName);
@@ -33,7 +41,7 @@ bool CException::GetErrorMessage(char* buffer, unsigned int size) const {
 }
 
 CFileException::CFileException(int osError, const char* fileName)
-    : CException(WithFileName(std::strerror(osError), fileName)), m_lOsError(osError), m_strFileName(fileName) {}
+    : CException(WithFileName(SystemText(osError), fileName)), m_lOsError(osError), m_strFileName(fileName) {}
 
 CArchiveException::CArchiveException(Cause cause, const char* fileName)
     : CException(WithFileName(ArchiveCauseText(cause), fileName)), m_cause(cause) {}

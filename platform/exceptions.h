@@ -20,7 +20,7 @@ class QORDATA_API CException {
   CString m_text;
 };
 
-// A file could not be opened, read, written or closed. The text comes from strerror.
+// A file could not be opened, read, written or closed. The text is the system's for the error.
 class QORDATA_API CFileException : public CException {
  public:
   CFileException(int osError, const char* fileName);

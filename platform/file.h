@@ -1,7 +1,7 @@
 // Byte files: CFile over a file of the file system, CMemFile over a growable
 // memory block. Both are what CArchive reads and writes.
 //
-// Failures raise CFileException (system error text from strerror). Reading returns
+// Failures raise CFileException (with the system error text). Reading returns
 // fewer bytes than asked at the end of the data, never past it.
 #pragma once
 

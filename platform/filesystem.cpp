@@ -10,6 +10,12 @@ bool IsPathSeparator(char c) {
   return c == '/';
 }
 
+CString JoinPath(const char* folder, const char* name) {
+  CString joined(folder);
+  if (joined.IsEmpty() || !IsPathSeparator(joined[joined.GetLength() - 1])) joined += kPathSeparator;
+  return joined + name;
+}
+
 int LastPathSeparator(const char* path) {
   int last = -1;
   for (int i = 0; path != nullptr && path[i] != '\0'; ++i) {

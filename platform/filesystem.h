@@ -51,6 +51,19 @@ CString FollowLink(const char* path);
 // Whether `c` separates folders in a path: '/', and on Windows '\\' too.
 bool IsPathSeparator(char c);
 
+// The separator the module puts between a folder and a name: the system's own,
+// '\\' on Windows.
+#ifdef _WIN32
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
+// `folder` and `name` joined by kPathSeparator, or by nothing when `folder` ends
+// with a separator already (a root: "/", "C:\\"); an empty folder gives the
+// separator and the name.
+CString JoinPath(const char* folder, const char* name);
+
 // The position of the last separator in `path`; -1 when it has none.
 int LastPathSeparator(const char* path);
 

@@ -5,7 +5,7 @@
 namespace qordata {
 
 CString SetProcessLocale(const char* name) {
-  const char* now = std::setlocale(LC_ALL, name);
+  const char* now = name != nullptr ? std::setlocale(LC_ALL, RuntimeLocaleName(name)) : nullptr;
   return CString(now != nullptr ? now : std::setlocale(LC_ALL, nullptr));
 }
 

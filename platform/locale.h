@@ -13,6 +13,16 @@ namespace qordata {
 // is not available (a null `name` only asks). Not safe while another thread formats or parses numbers.
 CString SetProcessLocale(const char* name);
 
+// The name the C runtime knows the locale `name` by, which a host or a user may
+// give in the POSIX form "ll_CC[.codeset][@modifier]". The POSIX runtime takes
+// every name as it is. The Windows runtime names its locales
+// "Language_Country.codepage": there a POSIX-style name ("de_DE.UTF-8", "de_DE",
+// "de") becomes that name in the locale's own ANSI code page, and "" the locale
+// LC_ALL or else LANG names in the environment (the user's default when neither
+// is set); other names stay as they are. A name no locale answers to is returned
+// unchanged, so that setlocale refuses it.
+CString RuntimeLocaleName(const char* name);
+
 // The decimal separator of the locale in force for the calling thread: "." in
 // "C", "," in a decimal-comma locale (a few locales use more than one byte).
 CString LocaleDecimalPoint();

@@ -27,6 +27,8 @@ class ClassicLocaleScope {
 };
 }  // namespace
 
+CString RuntimeLocaleName(const char* name) { return CString(name); }
+
 CString FormatInClassicLocale(const char* format, va_list args) {
   ClassicLocaleScope classic;
   CString out;

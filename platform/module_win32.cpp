@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/code_page.h"
 #include "platform/win32_util.h"
 
 namespace qordata {
@@ -52,9 +53,29 @@ ModuleProductVersion GetModuleProductVersion() {
           static_cast<int>(HIWORD(fixed->dwProductVersionLS)), static_cast<int>(LOWORD(fixed->dwProductVersionLS))};
 }
 
+namespace {
+// The system's text for one of its error codes, without the line end it carries,
+// in the host's code page; empty when it has none.
+CString FormattedSystemText(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring wide(text != nullptr ? text : L"", length);
+  LocalFree(text);
+  while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+  return CString(Utf8ToHost(NarrowToUtf8(wide)).c_str());
+}
+}  // namespace
+
 CString GetSystemErrorText(int osError) {
-  // The C runtime words every number, known or not; a number it does not know
-  // is told by its generic wording.
+  // The system words the causes it has a code for; the C runtime words the rest,
+  // every number, known or not, and a number it does not know by its generic wording.
+  const unsigned long code = Win32FromErrno(osError);
+  if (code != ERROR_SUCCESS) {
+    CString formatted = FormattedSystemText(code);
+    if (!formatted.IsEmpty()) return formatted;
+  }
   const char* text = std::strerror(osError);
   if (text == nullptr || std::strcmp(text, "Unknown error") == 0) return CString();
   return CString(text);

@@ -17,6 +17,9 @@ std::string NarrowToUtf8(const std::wstring& text);
 
 // The errno value for a Win32 error code (GetLastError, LSTATUS); EIO when none fits.
 int ErrnoFromWin32(unsigned long win32Error);
+// The system's error code that stands for an errno value; ERROR_SUCCESS (0) when
+// none does.
+unsigned long Win32FromErrno(int errnoValue);
 // ErrnoFromWin32 of GetLastError, also stored in errno.
 int ErrnoFromLastError();
 

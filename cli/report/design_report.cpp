@@ -153,8 +153,9 @@ void AddEfficiency(HtmlPage& page, CUserRecDB& design) {
 void AddPictures(HtmlPage& page, CUserRecDB& design, std::vector<std::string>& warnings) {
   page.Section("pictures", "Pictures");
   LoadPictureDatabases(warnings);
-  const std::pair<const char*, HBITMAP> pictures[] = {{"schematic", GetDesignBitmap(&design)},
-                                                      {"package", GetComponentBitmap(&design)}};
+  const std::pair<const char*, const QorBitmap*> pictures[] = {
+      {"schematic", qordata::PictureOf(GetDesignBitmap(&design))},
+      {"package", qordata::PictureOf(GetComponentBitmap(&design))}};
   page.Raw("<div class=\"pictures\">\n");
   for (const auto& [what, bitmap] : pictures) {
     if (bitmap == nullptr) {

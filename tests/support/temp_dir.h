@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/filesystem.h"
+#include "platform/locale.h"
 
 class TempDir {
  public:
@@ -26,7 +27,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
+  // `name` in the folder, joined as the module joins a folder and a name.
+  std::string File(const std::string& name) const { return qordata::JoinPath(m_path.c_str(), name.c_str()).str(); }
 
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(qordata::NativePath(File(name)), std::ios::binary);
@@ -70,18 +72,25 @@ class ScopedEnv {
 };
 
 // Switches the process to a named locale for the scope; Ok() is false when the
-// machine lacks it (the set-up script generates de_DE.UTF-8).
+// machine lacks it (the set-up script generates de_DE.UTF-8). Name() is what the C
+// runtime calls the locale in force, which on Windows is not the POSIX name given.
 class ScopedLocale {
  public:
   explicit ScopedLocale(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)) {
-    m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    const char* now = std::setlocale(LC_ALL, qordata::RuntimeLocaleName(name));
+    m_ok = now != nullptr;
+    if (m_ok) m_name = now;
   }
   ~ScopedLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
   ScopedLocale(const ScopedLocale&) = delete;
   ScopedLocale& operator=(const ScopedLocale&) = delete;
   bool Ok() const { return m_ok; }
+  const std::string& Name() const { return m_name; }
 
  private:
-  std::string m_old;
+  std::string m_old, m_name;
   bool m_ok = false;
 };
+
+// What the C runtime calls the locale named `name`, or "" when the machine lacks it.
+inline std::string RuntimeNameOf(const char* name) { return ScopedLocale(name).Name(); }
