@@ -52,8 +52,8 @@ class QordataBadInputTest : public QordataTest {
  protected:
   void SetUp() override {
     QordataTest::SetUp();
-    std::filesystem::create_directory(scratch);
-    std::filesystem::create_directory(At("folder.jax"));
+    std::filesystem::create_directory(qordata::NativePath(scratch));
+    std::filesystem::create_directory(qordata::NativePath(At("folder.jax")));
     for (const char* name : {"empty.jax", "empty.UDF", "empty.udx", "empty.qdb"}) Write(name, "");
     for (const char* name : {"random.jax", "random.UDF", "random.udx", "random.qdb", "random.jax.json"}) {
       Write(name, RandomBytes(3000));
@@ -168,7 +168,7 @@ TEST_F(QordataBadInputTest, AWrongKeyIsNamedAsTheLikelyCause) {
   // A folder of files packed with the built-in key, read with another: the
   // folder load names the key too.
   const std::string folder = At("QorData");
-  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(qordata::NativePath(folder));
   for (const std::string kind : {"err", "jax", "elf", "trf", "opl", "pil"}) {
     WriteBinary(dir, kind, "with space ü/QorData/QorDb$." + kind);
   }
@@ -234,8 +234,13 @@ TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
   cases.push_back({{"pictures", "export", At("read-only/pictures")}, At("read-only/pictures"), "Permission denied",
                    true});
 #endif
-  cases.push_back({{"pictures", "export", At("empty.jax/pictures")}, At("empty.jax/pictures"), "Not a directory",
-                   false});
+#ifdef _WIN32
+  // The system reports a path through a file as a missing path.
+  const std::string throughAFile = "No such file or directory";
+#else
+  const std::string throughAFile = "Not a directory";
+#endif
+  cases.push_back({{"pictures", "export", At("empty.jax/pictures")}, At("empty.jax/pictures"), throughAFile, false});
   for (const Case& c : cases) {
     RunOptions options;
     options.unprivileged = c.unprivileged;
@@ -314,12 +319,17 @@ TEST_F(QordataBadInputTest, PipesAndDevicesAreWrittenInPlace) {
     EXPECT_EQ(0, Qordata(args).status) << args[1];
     EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(device.c_str())) << args[1];
   }
+  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
+}
 
-  // A pipe as input: read whole, then handed on.
-  std::future<void> written = pipe.Send(expected);
+TEST_F(QordataBadInputTest, APipeAsInputIsReadWhole) {
+  NamedPipe pipe(At("pipe ü"));
+  ASSERT_TRUE(pipe.Made());
+  const std::string source = std::string(QORDATA_DATA_DIR) + "/QorDb$.pil.json";
+  ASSERT_EQ(0, Qordata({"db", "pack", source, At("regular.pil")}).status);
+  std::future<void> written = pipe.Send(TempDir::ReadFile(At("regular.pil")));
   const Outcome info = Qordata({"db", "info", pipe.Path(), "--kind", "pil", "--format", "json"});
   written.get();
   EXPECT_EQ(0, info.status) << info.err;
   EXPECT_NE(std::string::npos, info.out.find("\"records\": 77")) << info.out;
-  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
 }
