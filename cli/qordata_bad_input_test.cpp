@@ -2,8 +2,10 @@
 // clear line naming the file, the documented exit status, no crash, and no
 // existing file destroyed or replaced. The scratch folder's name holds a blank
 // and a non-ASCII letter, so every case runs on such paths too.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <filesystem>
 #include <future>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "cli/cli_test_support.h"
+#include "platform/filesystem.h"
+#include "tests/support/file_kinds.h"
 
 namespace {
 const char kKept[] = "an existing file that a failed command must leave alone";
@@ -25,10 +29,9 @@ std::string RandomBytes(size_t size) {
   return bytes;
 }
 
-mode_t KindOf(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
-}
+#ifdef _WIN32
+constexpr char kNoFullDevice[] = "Windows has no device that is always full";
+#endif
 
 // Checks what every failed run must show: the status, no sanitizer report,
 // and the message: for an input error (2) the one line there is.
@@ -49,8 +52,8 @@ class QordataBadInputTest : public QordataTest {
  protected:
   void SetUp() override {
     QordataTest::SetUp();
-    std::filesystem::create_directory(scratch);
-    std::filesystem::create_directory(At("folder.jax"));
+    std::filesystem::create_directory(qordata::NativePath(scratch));
+    std::filesystem::create_directory(qordata::NativePath(At("folder.jax")));
     for (const char* name : {"empty.jax", "empty.UDF", "empty.udx", "empty.qdb"}) Write(name, "");
     for (const char* name : {"random.jax", "random.UDF", "random.udx", "random.qdb", "random.jax.json"}) {
       Write(name, RandomBytes(3000));
@@ -165,7 +168,7 @@ TEST_F(QordataBadInputTest, AWrongKeyIsNamedAsTheLikelyCause) {
   // A folder of files packed with the built-in key, read with another: the
   // folder load names the key too.
   const std::string folder = At("QorData");
-  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(qordata::NativePath(folder));
   for (const std::string kind : {"err", "jax", "elf", "trf", "opl", "pil"}) {
     WriteBinary(dir, kind, "with space ü/QorData/QorDb$." + kind);
   }
@@ -184,13 +187,6 @@ TEST_F(QordataBadInputTest, AWrongKeyIsNamedAsTheLikelyCause) {
 }
 
 TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
-  ASSERT_EQ(0, symlink("/dev/full", At("full disk").c_str()));
-  std::filesystem::create_directory(At("read-only"));
-  chmod(At("read-only").c_str(), 0555);
-  // The unprivileged run must reach its files.
-  chmod(dir.path().c_str(), 0755);
-  chmod(scratch.c_str(), 0755);
-  chmod(good.c_str(), 0644);
   const std::string source = std::string(QORDATA_DATA_DIR) + "/QorDb$.pil.json";
   struct Case {
     std::vector<std::string> args;
@@ -198,12 +194,32 @@ TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
     std::string reason;
     bool unprivileged;
   };
-  const std::string full = At("full disk"), readOnly = At("read-only/out"), nowhere = At("nowhere/out");
+  std::vector<std::tuple<std::string, std::string, bool>> targets;
+  const std::string nowhere = At("nowhere/out");
+  targets.emplace_back(nowhere, "No such file or directory", false);
+#ifdef _WIN32
+  // Windows has neither a full device nor a folder's write permission; what it
+  // refuses is a file with the read-only attribute.
+  Write("read-only.out", kKept);
+  std::filesystem::permissions(qordata::NativePath(At("read-only.out")), std::filesystem::perms::owner_read |
+                                                                             std::filesystem::perms::group_read |
+                                                                             std::filesystem::perms::others_read);
+  targets.emplace_back(At("read-only.out"), "Permission denied", false);
+  const std::string full;
+#else
+  const std::string full = At("full disk");
+  ASSERT_EQ(0, symlink("/dev/full", full.c_str()));
+  std::filesystem::create_directory(At("read-only"));
+  chmod(At("read-only").c_str(), 0555);
+  // The unprivileged run must reach its files.
+  chmod(dir.path().c_str(), 0755);
+  chmod(scratch.c_str(), 0755);
+  chmod(good.c_str(), 0644);
+  targets.emplace_back(full, "No space left on device", false);
+  targets.emplace_back(At("read-only/out"), "Permission denied", true);
+#endif
   std::vector<Case> cases;
-  for (const auto& [target, reason, unprivileged] :
-       {std::make_tuple(full, std::string("No space left on device"), false),
-        std::make_tuple(readOnly, std::string("Permission denied"), true),
-        std::make_tuple(nowhere, std::string("No such file or directory"), false)}) {
+  for (const auto& [target, reason, unprivileged] : targets) {
     cases.push_back({{"db", "pack", source, target}, target, reason, unprivileged});
     cases.push_back({{"db", "unpack", good, target}, target, reason, unprivileged});
     cases.push_back({{"design", "convert", "--to", "udx", QORDATA_TEMPLATE_PATH,
@@ -214,10 +230,17 @@ TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
     cases.push_back({{"header", "vars", target}, target, reason, unprivileged});
     cases.push_back({{"header", "limits", goodOpl, target}, target, reason, unprivileged});
   }
+#ifndef _WIN32
   cases.push_back({{"pictures", "export", At("read-only/pictures")}, At("read-only/pictures"), "Permission denied",
                    true});
-  cases.push_back({{"pictures", "export", At("empty.jax/pictures")}, At("empty.jax/pictures"), "Not a directory",
-                   false});
+#endif
+#ifdef _WIN32
+  // The system reports a path through a file as a missing path.
+  const std::string throughAFile = "No such file or directory";
+#else
+  const std::string throughAFile = "Not a directory";
+#endif
+  cases.push_back({{"pictures", "export", At("empty.jax/pictures")}, At("empty.jax/pictures"), throughAFile, false});
   for (const Case& c : cases) {
     RunOptions options;
     options.unprivileged = c.unprivileged;
@@ -227,16 +250,24 @@ TEST_F(QordataBadInputTest, OutputsThatCannotBeWrittenLeaveEverythingAsItWas) {
     ExpectClearFailure(run, 2, c.target + ": " + failure, what);
     EXPECT_NE(std::string::npos, run.err.find(c.reason)) << what << run.err;
   }
-  EXPECT_EQ(S_IFLNK, KindOf(full));
-  EXPECT_EQ(S_IFCHR, KindOf("/dev/full"));
-  EXPECT_FALSE(std::filesystem::exists(nowhere));
+#ifdef _WIN32
+  EXPECT_EQ(kKept, TempDir::ReadFile(At("read-only.out")));
+  std::filesystem::permissions(qordata::NativePath(At("read-only.out")), std::filesystem::perms::owner_all);
+#else
+  EXPECT_TRUE(IsLink(full));
+  EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind("/dev/full"));
   EXPECT_TRUE(std::filesystem::is_empty(At("read-only")));
-  for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+#endif
+  EXPECT_FALSE(std::filesystem::exists(qordata::NativePath(nowhere)));
+  for (const auto& entry : std::filesystem::directory_iterator(qordata::NativePath(scratch))) {
     EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".qortmp")) << "a temporary file was left";
   }
 }
 
 TEST_F(QordataBadInputTest, StandardOutputThatFailsIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoFullDevice;
+#else
   ASSERT_EQ(0, symlink("/dev/full", At("full disk").c_str()));
   RunOptions toFullDisk;
   toFullDisk.stdoutPath = At("full disk");
@@ -248,41 +279,57 @@ TEST_F(QordataBadInputTest, StandardOutputThatFailsIsAnError) {
     const Outcome run = Qordata(args, toFullDisk);
     ExpectClearFailure(run, 2, "(standard output): cannot be written: No space left on device", args[0]);
   }
-  EXPECT_EQ(S_IFCHR, KindOf("/dev/full"));
+  EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind("/dev/full"));
+#endif
 }
 
 TEST_F(QordataBadInputTest, PipesAndDevicesAreWrittenInPlace) {
-  const std::string fifo = At("pipe ü");
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  ASSERT_EQ(0, symlink(fifo.c_str(), At("link to pipe").c_str()));
+  NamedPipe pipe(At("pipe ü"));
+  ASSERT_TRUE(pipe.Made());
+  std::vector<std::string> targets = {pipe.Path()};
+  if (MakeLink(pipe.Path(), At("link to pipe"))) targets.push_back(At("link to pipe"));
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
   // A device of our own where we may make one, so that a fault can only harm it.
   std::string device = At("null device");
   if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+#endif
   const std::string source = std::string(QORDATA_DATA_DIR) + "/QorDb$.pil.json";
   const std::string expected = [&] {
     EXPECT_EQ(0, Qordata({"db", "pack", source, At("regular.pil")}).status);
     return TempDir::ReadFile(At("regular.pil"));
   }();
-  for (const std::string& target : {fifo, At("link to pipe")}) {
-    std::future<std::string> read = std::async(std::launch::async, [&fifo] { return TempDir::ReadFile(fifo); });
+  for (const std::string& target : targets) {
+    std::future<std::string> read = pipe.Receive();
     const Outcome run = Qordata({"db", "pack", source, target});
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_EQ("wrote " + target + " (binary, 77 records)\n", run.out);
     EXPECT_EQ(expected, read.get()) << target;
   }
-  EXPECT_EQ(S_IFIFO, KindOf(fifo));
-  EXPECT_EQ(S_IFLNK, KindOf(At("link to pipe")));
+  if (targets.size() > 1) {
+    EXPECT_TRUE(IsLink(At("link to pipe")));
+  }
+#ifndef _WIN32
+  EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(pipe.Path().c_str()));
+#endif
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"db", "pack", source, device}, {"header", "vars", device},
         {"design", "convert", QORDATA_TEMPLATE_PATH, device}}) {
     EXPECT_EQ(0, Qordata(args).status) << args[1];
-    EXPECT_EQ(S_IFCHR, KindOf(device)) << args[1];
+    EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(device.c_str())) << args[1];
   }
+  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
+}
 
-  // A pipe as input: read whole, then handed on.
-  std::thread writer([&fifo, &expected] { std::ofstream(fifo, std::ios::binary) << expected; });
-  const Outcome info = Qordata({"db", "info", fifo, "--kind", "pil", "--format", "json"});
-  writer.join();
+TEST_F(QordataBadInputTest, APipeAsInputIsReadWhole) {
+  NamedPipe pipe(At("pipe ü"));
+  ASSERT_TRUE(pipe.Made());
+  const std::string source = std::string(QORDATA_DATA_DIR) + "/QorDb$.pil.json";
+  ASSERT_EQ(0, Qordata({"db", "pack", source, At("regular.pil")}).status);
+  std::future<void> written = pipe.Send(TempDir::ReadFile(At("regular.pil")));
+  const Outcome info = Qordata({"db", "info", pipe.Path(), "--kind", "pil", "--format", "json"});
+  written.get();
   EXPECT_EQ(0, info.status) << info.err;
   EXPECT_NE(std::string::npos, info.out.find("\"records\": 77")) << info.out;
 }

@@ -85,9 +85,10 @@ TYPED_TEST(TextDbSaveCrashTest, KilledWritesLeaveOneWholeFile) {
   for (int point = 0; point < 30; ++point) {
     const auto delay = once * (point + 1) / 8 + std::chrono::microseconds(100 * point);
     ASSERT_TRUE(RepeatUntilKilled(
-        [&] {
-          this->after.Write(target.c_str());
-          this->before.Write(target.c_str());
+        target,
+        [&](const std::string& file) {
+          this->after.Write(file.c_str());
+          this->before.Write(file.c_str());
         },
         delay));
     interrupted += RemoveTemporaryFiles(this->dir.path()) > 0 ? 1 : 0;

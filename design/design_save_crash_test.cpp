@@ -63,9 +63,10 @@ TEST_P(DesignSaveCrashTest, KilledSavesLeaveOneWholeDesign) {
     // stage of a save: creating, writing, flushing and renaming the file.
     const auto delay = once * (point + 1) / 8 + std::chrono::microseconds(100 * point);
     ASSERT_TRUE(RepeatUntilKilled(
-        [&] {
-          after.Write(target.c_str());
-          before.Write(target.c_str());
+        target,
+        [&](const std::string& file) {
+          after.Write(file.c_str());
+          before.Write(file.c_str());
         },
         delay));
     interrupted += RemoveTemporaryFiles(dir.path()) > 0 ? 1 : 0;

@@ -2,9 +2,6 @@
 // text form's numbering) and the custom cores that a file carries in place of the
 // variables' own values go into the file only, and a failed write changes nothing
 // either.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,25 +14,11 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "tests/support/design_fixtures.h"
+#include "tests/support/failing_save.h"
 #include "tests/support/temp_dir.h"
 #include "xml/xml_archive.h"
 
 namespace {
-
-// Runs `write` with the file size limited to a few hundred bytes, as a full disk
-// would stop it part way.
-int WithFullDisk(const std::function<int()>& write) {
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 512;
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int result = write();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
-  return result;
-}
 
 class DesignWritersTest : public ::testing::Test {
  protected:
@@ -103,10 +86,10 @@ TEST_F(DesignWritersTest, EveryWriterLeavesTheRecordsAsTheyWere) {
          return written;
        },
        1},
-      {"a failed write of a user data file", [&] { return WithFullDisk([&] { return design.Write(udf.c_str()); }); },
-       0},
+      {"a failed write of a user data file",
+       [&] { return WithFailingSave(udf, 512, [&] { return design.Write(udf.c_str()); }); }, 0},
       {"a failed write of an XML design file",
-       [&] { return WithFullDisk([&] { return design.Write(udx.c_str()); }); }, 0},
+       [&] { return WithFailingSave(udx, 512, [&] { return design.Write(udx.c_str()); }); }, 0},
   };
   for (const auto& writer : writers) {
     SCOPED_TRACE(writer.what);

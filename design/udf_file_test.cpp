@@ -1,6 +1,3 @@
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/design_fixtures.h"
+#include "tests/support/failing_save.h"
 #include "design/user_rec_db.h"
 #include "platform/archive.h"
 #include "tests/support/temp_dir.h"
@@ -19,7 +17,9 @@ std::string Header(const std::string& version) { return Quoted("User Data File "
 
 std::vector<std::string> FolderEntries(const TempDir& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
   return names;
 }
 
@@ -360,15 +360,7 @@ TEST_F(UdfFileTest, WriteFailureKeepsThePreviousFile) {
   const std::string before = dir.Read("keep.UDF");
   d.SetValue(5, 33, 0);
 
-  struct rlimit old {};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  const int result = d.Write(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  const int result = WithFailingSave(path, 4096, [&] { return d.Write(path.c_str()); });
 
   EXPECT_EQ(0, result);
   EXPECT_EQ(71, d.GetLastError());

@@ -1,6 +1,5 @@
 // The XML design file through Read and Write: round trips on top of the default
 // design, hand-written documents, failures, and the all-or-nothing save.
-#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -9,10 +8,10 @@
 
 #include <expat.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "tests/support/failing_save.h"
 #include "tests/support/host_texts.h"
 #include "tests/support/temp_dir.h"
 #include "xml/xml_archive.h"
@@ -279,17 +278,9 @@ TEST_F(UdxFileTest, FailedSaveLeavesThePreviousFile) {
   ASSERT_EQ(1, source.ReadPSSDT());
   dir.Write("design.udx", "previous");
 
-  // A file-size limit far below the document makes the write fail part way, as a
-  // full disk would.
-  rlimit old{};
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  rlimit small = old;
-  small.rlim_cur = 512;
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-  const int result = source.Write(dir.File("design.udx").c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previousHandler);
+  // Far below the document's size.
+  const int result =
+      WithFailingSave(dir.File("design.udx"), 512, [&] { return source.Write(dir.File("design.udx").c_str()); });
 
   EXPECT_EQ(0, result);
   EXPECT_EQ(71, source.GetLastError());

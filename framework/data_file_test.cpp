@@ -1,11 +1,10 @@
 #include "framework/data_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/string_format.h"
+#include "tests/support/failing_save.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -97,20 +97,20 @@ TEST(DataFileTest, WriteQuotesAndCommitsOnClose) {
 TEST(DataFileTest, FailedWriteKeepsThePreviousFile) {
   TempDir dir;
   dir.Write("keep.txt", "precious");
-  // A file-size limit makes the write fail even for a privileged user.
-  struct rlimit old;
-  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &old));
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tight = old;
-  tight.rlim_cur = 64;
-  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tight));
+  // The failure comes whatever the user's privileges.
   CQorDataFile file;
   file.SetFileName(dir.File("keep.txt").c_str());
   ASSERT_EQ(1, file.OpenFileWrite());
-  EXPECT_EQ(0, file.WriteString(std::string(1000, 'x').c_str(), 0));
-  EXPECT_EQ(0, file.CloseFile());
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  int wrote = -1;
+  EXPECT_EQ(0, WithFailingSave(dir.File("keep.txt"), 64, [&] {
+              wrote = file.WriteString(std::string(1000, 'x').c_str(), 0);
+              return file.CloseFile();
+            }));
+#ifdef _WIN32
+  EXPECT_EQ(1, wrote) << "the lines go into the temporary file; the failure comes when it takes the target's place";
+#else
+  EXPECT_EQ(0, wrote);
+#endif
   EXPECT_EQ("precious", dir.Read("keep.txt"));
   EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
 }
@@ -120,6 +120,9 @@ namespace {
 // check, so as root it runs in a child process that has given up root for the
 // unprivileged "nobody" (65534); the result comes back as the exit status.
 bool CheckUnprivileged(const std::function<bool()>& check) {
+#ifdef _WIN32
+  return check();
+#else
   if (::geteuid() != 0) return check();
   const pid_t child = ::fork();
   if (child < 0) return false;
@@ -131,6 +134,7 @@ bool CheckUnprivileged(const std::function<bool()>& check) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 std::vector<std::string> FolderListing(const std::string& folder) {
@@ -147,13 +151,16 @@ TEST(DataFileTest, ATargetThatCannotBeWrittenFailsWhenOpened) {
   TempDir dir;
   // Others may pass through the folder, so that an unprivileged check meets the
   // permissions of the entries below it and not of the folder itself.
-  ASSERT_EQ(0, ::chmod(dir.path().c_str(), 0755));
-  std::filesystem::create_directory(dir.File("folder"));
+  namespace fs = std::filesystem;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms passable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(dir.path(), passable | fs::perms::owner_write);
+  fs::create_directory(dir.File("folder"));
   dir.Write("folder/inside.txt", "kept");
   dir.Write("read-only.txt", "precious");
-  ASSERT_EQ(0, ::chmod(dir.File("read-only.txt").c_str(), 0444));
-  std::filesystem::create_directory(dir.File("locked"));
-  ASSERT_EQ(0, ::chmod(dir.File("locked").c_str(), 0555));
+  fs::permissions(dir.File("read-only.txt"), readOnly);  // on Windows: the read-only attribute
+  fs::create_directory(dir.File("locked"));
+  fs::permissions(dir.File("locked"), passable);
   struct Row {
     const char* what;
     std::string target;
@@ -163,7 +170,11 @@ TEST(DataFileTest, ATargetThatCannotBeWrittenFailsWhenOpened) {
       {"a folder", dir.File("folder"), false},
       {"a file in a missing folder", dir.File("missing/out.txt"), false},
       {"a read-only file", dir.File("read-only.txt"), true},
+#ifndef _WIN32
+      // A Windows folder has no write permission to take away: its read-only
+      // attribute does not keep files from being made in it.
       {"a new file in a folder without write permission", dir.File("locked/out.txt"), true},
+#endif
   };
   const std::vector<std::string> before = FolderListing(dir.path());
   for (const Row& row : rows) {

@@ -1,11 +1,14 @@
 #include "framework/qor_registry.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 
 #include "framework/last_error.h"
 #include "platform/registry_store.h"
+#include "tests/support/registry_sandbox.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,12 +26,9 @@ namespace {
 const char kKeyPath[] = "Software\\QorTest\\Registry";
 const char kNoValue[] = "The registry key or value does not exist";
 
-// Every test has a store of its own in a fresh folder.
+// Every test has a registry of its own.
 class QorRegistryTest : public ::testing::Test {
  protected:
-  QorRegistryTest() : m_env("QORDATA_REGISTRY", StorePath().c_str()) {}
-
-  std::string StorePath() const { return m_dir.File("registry.sqlite3"); }
 
   // Stores raw bytes under the test key, past CQorRegistry's own setters.
   static void StoreRaw(const char* name, RegistryValueType type, const std::string& bytes) {
@@ -47,8 +48,7 @@ class QorRegistryTest : public ::testing::Test {
     return size;
   }
 
-  TempDir m_dir;
-  ScopedEnv m_env;
+  RegistrySandbox m_sandbox;
 };
 
 // The exception `call` throws; fails the test when it throws none.
@@ -62,6 +62,7 @@ CQorException Thrown(const std::function<void()>& call) {
   return CQorException("<none>");
 }
 
+#ifndef _WIN32
 // Runs `body` in a child process; its result is the child's exit status.
 int RunInChild(const std::function<int()>& body) {
   std::fflush(nullptr);
@@ -79,6 +80,7 @@ bool BecomeOrdinaryUser() {
   return setgroups(0, nullptr) == 0 && setresgid(nobody, nobody, nobody) == 0 &&
          setresuid(nobody, nobody, nobody) == 0;
 }
+#endif
 
 TEST_F(QorRegistryTest, IntValuesRoundTripAndMissingOnesThrowOrFallBack) {
   CQorRegistry registry(HKEY_CURRENT_USER, kKeyPath);
@@ -305,11 +307,15 @@ TEST_F(QorRegistryTest, FailureToCloseNeverReplacesTheExceptionInFlight) {
 }
 
 TEST_F(QorRegistryTest, StoreThatIsNotADatabaseGivesAClearException) {
-  m_dir.Write("registry.sqlite3", "these are not the bytes of a database, not even close");
+#ifdef _WIN32
+  GTEST_SKIP() << "the system keeps the registry: there is no store file of the module's own";
+#else
+  m_sandbox.Folder().Write("registry.sqlite3", "these are not the bytes of a database, not even close");
   CQorException e = Thrown([] { CQorRegistry registry(HKEY_CURRENT_USER, kKeyPath); });
   EXPECT_EQ(e.m_nCode, 11);
   EXPECT_STREQ(e.m_strMessage, "The registry store is not a database");
-  EXPECT_EQ(TempDir::ReadFile(StorePath()), "these are not the bytes of a database, not even close");
+  EXPECT_EQ(TempDir::ReadFile(m_sandbox.StorePath()), "these are not the bytes of a database, not even close");
+#endif
 }
 
 TEST_F(QorRegistryTest, ReadOnlyStoreGivesAClearException) {
@@ -317,8 +323,18 @@ TEST_F(QorRegistryTest, ReadOnlyStoreGivesAClearException) {
     CQorRegistry registry(HKEY_CURRENT_USER, kKeyPath);
     registry.SetIntValue("Kept", 1);
   }
-  ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(StorePath().c_str(), 0444), 0);
+#ifdef _WIN32
+  // A key the user may read but not change: the system's "access denied".
+  ASSERT_EQ(DenyChanges(HKEY_CURRENT_USER, kKeyPath), 0);
+  CQorRegistry registry(HKEY_CURRENT_USER, kKeyPath);
+  EXPECT_EQ(registry.GetIntValue("Kept"), 1);
+  CQorException e = Thrown([&] { registry.SetIntValue("New", 2); });
+  EXPECT_EQ(e.m_nCode, 11);
+  EXPECT_STREQ(e.m_strMessage, qordata::RegistryErrorText(EACCES));
+  EXPECT_EQ(registry.GetIntValue("New", -1), -1);
+#else
+  ASSERT_EQ(chmod(m_sandbox.Folder().path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(m_sandbox.StorePath().c_str(), 0444), 0);
   int status = RunInChild([] {
     if (!BecomeOrdinaryUser()) return 10;
     try {
@@ -336,7 +352,8 @@ TEST_F(QorRegistryTest, ReadOnlyStoreGivesAClearException) {
     return 0;
   });
   EXPECT_EQ(status, 0);
-  ASSERT_EQ(chmod(StorePath().c_str(), 0600), 0);
+  ASSERT_EQ(chmod(m_sandbox.StorePath().c_str(), 0600), 0);
+#endif
 }
 
 }  // namespace

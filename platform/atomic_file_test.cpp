@@ -1,22 +1,21 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <future>
 #include <string>
+#include <vector>
 
+#include "platform/filesystem.h"
+#include "tests/support/file_kinds.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-mode_t KindOf(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
 bool WriteAll(const std::string& target, const std::string& bytes, CFileException& error) {
   qordata::CAtomicFile file;
   if (!file.Open(target.c_str(), &error)) return false;
@@ -33,11 +32,9 @@ bool WriteAll(const std::string& target, const std::string& bytes, CFileExceptio
 TEST(AtomicFileTest, ARegularFileIsReplacedWhole) {
   TempDir dir;
   dir.Write("target", "old");
-  ASSERT_EQ(0, ::symlink(dir.File("target").c_str(), dir.File("link").c_str()));
   CFileException error(0, nullptr);
-  ASSERT_TRUE(WriteAll(dir.File("link"), "new", error));
+  ASSERT_TRUE(WriteAll(dir.File("target"), "new", error));
   EXPECT_EQ("new", dir.Read("target"));
-  EXPECT_EQ(S_IFLNK, KindOf(dir.File("link"))) << "a link to a regular file is written through";
 
   qordata::CAtomicFile abandoned;
   ASSERT_TRUE(abandoned.Open(dir.File("target").c_str(), &error));
@@ -45,22 +42,41 @@ TEST(AtomicFileTest, ARegularFileIsReplacedWhole) {
   EXPECT_EQ("new", dir.Read("target")) << "nothing reaches the target before Commit";
 }
 
+TEST(AtomicFileTest, ALinkToARegularFileIsWrittenThrough) {
+  TempDir dir;
+  dir.Write("target", "old");
+  if (!MakeLink(dir.File("target"), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  CFileException error(0, nullptr);
+  ASSERT_TRUE(WriteAll(dir.File("link"), "new", error));
+  EXPECT_EQ("new", dir.Read("target"));
+  EXPECT_TRUE(IsLink(dir.File("link")));
+}
+
 TEST(AtomicFileTest, APipeIsWrittenInPlace) {
   TempDir dir;
-  const std::string fifo = dir.File("pipe");
-  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-  ASSERT_EQ(0, ::symlink(fifo.c_str(), dir.File("link").c_str()));
-  for (const std::string& target : {fifo, dir.File("link")}) {
-    std::future<std::string> read = std::async(std::launch::async, [&fifo] { return TempDir::ReadFile(fifo); });
+  NamedPipe pipe(dir.File("pipe"));
+  ASSERT_TRUE(pipe.Made());
+  std::vector<std::string> targets = {pipe.Path()};
+  if (MakeLink(pipe.Path(), dir.File("link"))) targets.push_back(dir.File("link"));
+  for (const std::string& target : targets) {
+    std::future<std::string> read = pipe.Receive();
     CFileException error(0, nullptr);
     EXPECT_TRUE(WriteAll(target, "through the pipe", error)) << target;
     EXPECT_EQ("through the pipe", read.get()) << target;
   }
-  EXPECT_EQ(S_IFIFO, KindOf(fifo));
-  EXPECT_EQ(S_IFLNK, KindOf(dir.File("link")));
+#ifndef _WIN32
+  EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(pipe.Path().c_str()));
+#endif
+  if (targets.size() > 1) {
+    EXPECT_TRUE(IsLink(dir.File("link")));
+  }
+  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
 }
 
 TEST(AtomicFileTest, AFullDeviceFailsAndStaysADevice) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full";
+#else
   TempDir dir;
   // A node of our own for the full device, so that a fault here can only harm it.
   const std::string device = dir.File("full");
@@ -69,5 +85,22 @@ TEST(AtomicFileTest, AFullDeviceFailsAndStaysADevice) {
   const std::string bytes(100000, 'x');
   EXPECT_FALSE(WriteAll(device, bytes, error));
   EXPECT_EQ(ENOSPC, error.m_lOsError);
-  EXPECT_EQ(S_IFCHR, KindOf(device));
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(device.c_str(), &st));
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+#endif
+}
+
+TEST(AtomicFileTest, TheNullDeviceIsWrittenAndStaysADevice) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  TempDir dir;
+  // A node of our own, so that a fault here can only harm it.
+  const std::string device = dir.File("null");
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node";
+#endif
+  CFileException error(0, nullptr);
+  EXPECT_TRUE(WriteAll(device, std::string(100000, 'x'), error));
+  EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(device.c_str()));
 }

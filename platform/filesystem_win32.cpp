@@ -19,6 +19,16 @@ HANDLE OpenToLookAt(const std::wstring& path) {
                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// A name in the system's pipe namespace ("\\.\pipe\name", either separator).
+// Opening a pipe, even only to look at it, connects to its other end and uses up
+// the connection that the program at that end waits on, so a pipe is told by its
+// name alone.
+bool IsPipeName(const std::wstring& path) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  return path.size() > 9 && separator(path[0]) && separator(path[1]) && path[2] == L'.' && separator(path[3]) &&
+         _wcsnicmp(path.c_str() + 4, L"pipe", 4) == 0 && separator(path[8]);
+}
+
 bool Succeeded(BOOL done) {
   if (!done) ErrnoFromLastError();
   return done != FALSE;
@@ -28,6 +38,7 @@ bool Succeeded(BOOL done) {
 PathKind GetPathKind(const char* path) {
   if (path == nullptr || *path == '\0') return PathKind::missing;
   const std::wstring wide = WidenUtf8(path);
+  if (IsPipeName(wide)) return PathKind::other;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::directory;

@@ -1,28 +1,31 @@
 #include "platform/folder_handle.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "tests/support/file_kinds.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+namespace fs = std::filesystem;
+
 std::vector<std::string> Sorted(const std::vector<CString>& names) {
   std::vector<std::string> out;
   for (const CString& name : names) out.push_back(name.str());
   std::sort(out.begin(), out.end());
   return out;
 }
+
+bool Exists(const std::string& path) { return fs::exists(qordata::NativePath(path)); }
 }  // namespace
 
 TEST(FolderHandleTest, OpensOnlyARealFolder) {
   TempDir dir;
   dir.Write("file", "");
-  ASSERT_EQ(0, ::symlink(dir.path().c_str(), dir.File("link").c_str()));
   qordata::CFolderHandle folder;
-  EXPECT_FALSE(folder.Open(dir.File("link").c_str()));
   EXPECT_FALSE(folder.Open(dir.File("file").c_str()));
   EXPECT_FALSE(folder.Open(dir.File("gone").c_str()));
   EXPECT_FALSE(folder.IsOpen());
@@ -31,10 +34,18 @@ TEST(FolderHandleTest, OpensOnlyARealFolder) {
   EXPECT_TRUE(folder.IsOpen());
 }
 
+TEST(FolderHandleTest, NeverOpensALinkToAFolder) {
+  TempDir dir;
+  if (!MakeLink(dir.path(), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  qordata::CFolderHandle folder;
+  EXPECT_FALSE(folder.Open(dir.File("link").c_str()));
+  EXPECT_FALSE(folder.IsOpen());
+}
+
 TEST(FolderHandleTest, ListsMatchingNamesEveryTime) {
   TempDir dir;
   for (const char* name : {"Snap1.udf", "Snap2.x", "Snap", ".Snap.x", "other.udf"}) dir.Write(name, "");
-  ASSERT_EQ(0, ::mkdir(dir.File("Snap.dir").c_str(), 0700));
+  ASSERT_TRUE(fs::create_directory(qordata::NativePath(dir.File("Snap.dir"))));
   qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.path().c_str()));
   const std::vector<std::string> expected = {"Snap.dir", "Snap1.udf", "Snap2.x"};
@@ -45,37 +56,54 @@ TEST(FolderHandleTest, ListsMatchingNamesEveryTime) {
 
 TEST(FolderHandleTest, RemovesRegularFilesOnly) {
   TempDir dir;
-  TempDir outside;
-  outside.Write("precious", "keep");
   dir.Write("file", "");
-  ASSERT_EQ(0, ::symlink(outside.File("precious").c_str(), dir.File("link").c_str()));
-  ASSERT_EQ(0, ::mkdir(dir.File("sub").c_str(), 0700));
+  ASSERT_TRUE(fs::create_directory(qordata::NativePath(dir.File("sub"))));
   dir.Write("sub/inner", "");
   qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.path().c_str()));
   EXPECT_TRUE(folder.RemoveRegularFile("file"));
   EXPECT_FALSE(folder.RemoveRegularFile("file"));
-  EXPECT_FALSE(folder.RemoveRegularFile("link"));
   EXPECT_FALSE(folder.RemoveRegularFile("sub"));
   EXPECT_FALSE(folder.RemoveRegularFile("sub/inner"));
+  EXPECT_FALSE(folder.RemoveRegularFile("sub\\inner"));
   EXPECT_FALSE(folder.RemoveRegularFile(nullptr));
+  EXPECT_EQ(std::vector<std::string>{"sub"}, Sorted(folder.List("*")));
+  EXPECT_TRUE(Exists(dir.File("sub/inner")));
+}
+
+TEST(FolderHandleTest, NeverRemovesALinkNorWhatItNames) {
+  TempDir dir;
+  TempDir outside;
+  outside.Write("precious", "keep");
+  if (!MakeLink(outside.File("precious"), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  qordata::CFolderHandle folder;
+  ASSERT_TRUE(folder.Open(dir.path().c_str()));
+  EXPECT_FALSE(folder.RemoveRegularFile("link"));
   EXPECT_EQ("keep", outside.Read("precious"));
-  const std::vector<std::string> left = {"link", "sub"};
-  EXPECT_EQ(left, Sorted(folder.List("*")));
-  EXPECT_EQ(0, ::access(dir.File("sub/inner").c_str(), F_OK));
+  EXPECT_EQ(std::vector<std::string>{"link"}, Sorted(folder.List("*")));
 }
 
 TEST(FolderHandleTest, StaysWithTheFolderItOpened) {
   TempDir dir;
-  ASSERT_EQ(0, ::mkdir(dir.File("a").c_str(), 0700));
+  ASSERT_TRUE(fs::create_directory(qordata::NativePath(dir.File("a"))));
   dir.Write("a/file", "");
   qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.File("a").c_str()));
+  std::error_code moved;
+  fs::rename(qordata::NativePath(dir.File("a")), qordata::NativePath(dir.File("moved")), moved);
+#ifdef _WIN32
+  // Windows keeps a folder that is held open from being moved, so no other
+  // folder can take its name.
+  EXPECT_TRUE(moved) << "a folder held open was moved";
+  EXPECT_TRUE(folder.RemoveRegularFile("file"));
+  EXPECT_FALSE(Exists(dir.File("a/file")));
+#else
   // The path now names another folder holding a file of the same name.
-  ASSERT_EQ(0, ::rename(dir.File("a").c_str(), dir.File("moved").c_str()));
-  ASSERT_EQ(0, ::mkdir(dir.File("a").c_str(), 0700));
+  ASSERT_FALSE(moved) << moved.message();
+  ASSERT_TRUE(fs::create_directory(dir.File("a")));
   dir.Write("a/file", "");
   EXPECT_TRUE(folder.RemoveRegularFile("file"));
-  EXPECT_EQ(0, ::access(dir.File("a/file").c_str(), F_OK));
-  EXPECT_NE(0, ::access(dir.File("moved/file").c_str(), F_OK));
+  EXPECT_TRUE(Exists(dir.File("a/file")));
+  EXPECT_FALSE(Exists(dir.File("moved/file")));
+#endif
 }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/registry_names.h"
 
@@ -27,6 +28,18 @@ long SplitKeyPath(const char* path, std::vector<std::string>* names) {
 long CheckValueName(const char* name) {
   return name && std::strlen(name) > kRegMaxValueName ? ENAMETOOLONG : 0;
 }
+
+#ifdef _WIN32
+namespace {
+// The C runtime's text for an errno value, or null for a number it does not know
+// (for which it gives the text of an unknown error rather than none).
+const char* KnownErrorText(int code) {
+  static const std::string unknown = std::strerror(-1);
+  const char* text = std::strerror(code);
+  return unknown == text ? nullptr : text;
+}
+}  // namespace
+#endif
 
 }  // namespace qordata
 
@@ -64,7 +77,7 @@ const char* qordata::RegistryErrorText(long code) {
       return "The registry store is kept busy by another program";
     default:
 #ifdef _WIN32
-      return code > 0 && code < 4096 ? std::strerror(static_cast<int>(code)) : nullptr;
+      return code > 0 && code < 4096 ? KnownErrorText(static_cast<int>(code)) : nullptr;
 #else
       return code > 0 && code < 4096 ? strerrordesc_np(static_cast<int>(code)) : nullptr;
 #endif

@@ -1,13 +1,15 @@
 #include "platform/registry.h"
 #include "platform/registry_store.h"
 
+#include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -22,33 +24,17 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    Set(value);
-  }
-  ~ScopedEnv() { Set(m_old ? m_old->c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  void Set(const char* value) {
-    if (value) {
-      setenv(m_name.c_str(), value, 1);
-    } else {
-      unsetenv(m_name.c_str());
-    }
-  }
-  std::string m_name;
-  std::optional<std::string> m_old;
-};
-
+#ifdef _WIN32
+// The tests of the Linux store's file: on Windows the system keeps the registry.
+constexpr const char kNoStoreFile[] = "the system keeps the registry: there is no store file of the module's own";
+#else
 // Runs `body` in a child process; its return value is the exit status (-1 when the
 // child did not exit normally).
 int RunInChild(const std::function<int()>& body) {
@@ -68,6 +54,7 @@ bool BecomeOrdinaryUser() {
   return setgroups(0, nullptr) == 0 && setresgid(nobody, nobody, nobody) == 0 &&
          setresuid(nobody, nobody, nobody) == 0;
 }
+#endif
 
 std::string ReadText(HKEY key, const char* name) {
   char buffer[256];
@@ -80,28 +67,22 @@ long SetText(HKEY key, const char* name, const std::string& text) {
   return qordata::RegistrySetValue(key, name, kRegText, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
+#ifndef _WIN32
 unsigned ModeOf(const fs::path& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
+#endif
 
 class RegistryTest : public ::testing::Test {
  protected:
-  RegistryTest() {
-    char pattern[] = "/tmp/qordata-registry-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    m_env.emplace("QORDATA_REGISTRY", StorePath().c_str());
-  }
   ~RegistryTest() override {
     for (HKEY key : m_keys) qordata::RegistryCloseKey(key);
-    m_env.reset();
+#ifndef _WIN32
     std::error_code ignored;
     fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(m_dir, ignored);
+#endif
   }
-
-  fs::path StorePath() const { return m_dir / "registry.sqlite3"; }
 
   // Creates (or opens) a key; closed when the test ends.
   HKEY Create(HKEY parent, const char* path) {
@@ -117,6 +98,11 @@ class RegistryTest : public ::testing::Test {
     if (rc == 0) m_keys.push_back(*key);
     return rc;
   }
+
+  RegistrySandbox m_sandbox;
+  std::vector<HKEY> m_keys;
+#ifndef _WIN32
+  fs::path StorePath() const { return m_sandbox.StorePath(); }
 
   // Runs one statement directly on the store file, outside the registry.
   void RawSql(const std::string& sql) {
@@ -144,9 +130,8 @@ class RegistryTest : public ::testing::Test {
     return names;
   }
 
-  fs::path m_dir;
-  std::optional<ScopedEnv> m_env;
-  std::vector<HKEY> m_keys;
+  const fs::path m_dir = m_sandbox.Folder().path();
+#endif
 };
 
 TEST_F(RegistryTest, NestedKeysWithEitherSeparator) {
@@ -181,9 +166,16 @@ TEST_F(RegistryTest, NamesMatchWithoutCaseAndKeepTheirFirstCase) {
   ASSERT_EQ(Open(HKEY_CURRENT_USER, "software\\mixedcase", &other), 0);
   EXPECT_EQ(ReadText(other, "showsettings"), "second");
 
+#ifdef _WIN32
+  EXPECT_EQ(StoredValueNames(key), std::vector<std::string>({"ShowSettings"}));
+  EXPECT_EQ(StoredKeyNames(HKEY_CURRENT_USER), std::vector<std::string>({"Software"}));
+  HKEY software = Create(HKEY_CURRENT_USER, "software");
+  EXPECT_EQ(StoredKeyNames(software), std::vector<std::string>({"MixedCase"}));
+#else
   EXPECT_EQ(RawNames("reg_values"), std::vector<std::string>({"ShowSettings"}));
   EXPECT_EQ(RawNames("reg_keys"),
             std::vector<std::string>({"CurrentUser", "LocalMachine", "MixedCase", "Software"}));
+#endif
 }
 
 TEST_F(RegistryTest, TypedValuesRoundTrip) {
@@ -349,6 +341,9 @@ TEST_F(RegistryTest, InvalidHandlesGiveEbadf) {
 }
 
 TEST_F(RegistryTest, StoreFollowsTheEnvironment) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoStoreFile;
+#else
   HKEY first = Create(HKEY_CURRENT_USER, "Software\\Follow");
   ASSERT_EQ(SetText(first, "Store", "first"), 0);
   std::string secondPath = (m_dir / "second.sqlite3").string();
@@ -362,9 +357,13 @@ TEST_F(RegistryTest, StoreFollowsTheEnvironment) {
   EXPECT_EQ(ReadText(first, "Store"), "first");
   EXPECT_EQ(qordata::RegistryQueryValue(HKEY_CURRENT_USER, "Store", nullptr, nullptr), ENOENT);
   EXPECT_TRUE(fs::exists(secondPath));
+#endif
 }
 
 TEST_F(RegistryTest, FoldersAndFileGetPrivateModes) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoStoreFile;
+#else
   struct Case {
     const char* registry;  // relative to the test folder; null: unset
     const char* xdg;       // the same, or "rel" as given
@@ -403,9 +402,13 @@ TEST_F(RegistryTest, FoldersAndFileGetPrivateModes) {
   ScopedEnv noXdg("XDG_CONFIG_HOME", nullptr);
   ScopedEnv noHome("HOME", nullptr);
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "Made", "no"), kRegErrNoLocation);
+#endif
 }
 
 TEST_F(RegistryTest, FileThatIsNotADatabaseIsReportedAndLeftAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoStoreFile;
+#else
   const std::string texts[] = {"short", std::string(4096, 'z') + "\nnot a database either\n"};
   for (const std::string& text : texts) {
     { std::ofstream(StorePath(), std::ios::binary) << text; }
@@ -418,16 +421,52 @@ TEST_F(RegistryTest, FileThatIsNotADatabaseIsReportedAndLeftAlone) {
   // Once the file is gone, the store is made anew.
   fs::remove(StorePath());
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "V", "fresh"), 0);
+#endif
 }
 
 TEST_F(RegistryTest, DatabaseOfAnotherProgramIsNotTakenOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << kNoStoreFile;
+#else
   RawSql("CREATE TABLE songs(title TEXT)");
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "V", "x"), kRegErrForeign);
   RawSql("DROP TABLE songs; PRAGMA application_id = 42");
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "V", "x"), kRegErrForeign);
+#endif
 }
 
 TEST_F(RegistryTest, DoctoredStoreValuesAreReadSafely) {
+#ifdef _WIN32
+  // Values another program stored with the system's other types and sizes.
+  constexpr unsigned long kBinary = 3, kExpandText = 2, kQword = 11, kText = 1;
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doctored");
+  ASSERT_EQ(SetSystemValue(key, "AsText", kText, "abc"), 0);
+  ASSERT_EQ(SetSystemValue(key, "Binary", kBinary, std::string("\x01\x02", 2)), 0);
+  ASSERT_EQ(SetSystemValue(key, "Expand", kExpandText, "%PATH%"), 0);
+  ASSERT_EQ(SetSystemValue(key, "Wide", kQword, std::string(8, '\x7f')), 0);
+  ASSERT_EQ(SetSystemValue(key, "Large", kText, std::string(1572864, 'l')), 0);
+  ASSERT_EQ(SetSystemValue(key, "Huge", kBinary, std::string(3145728, '\0')), 0);
+  RegistryValueType type = kRegText;
+  std::uint32_t size = 0;
+  ASSERT_EQ(qordata::RegistryQueryValue(key, "AsText", &type, &size), 0);
+  EXPECT_EQ(type, kRegText);
+  EXPECT_EQ(ReadText(key, "AsText"), "abc");
+  for (const char* odd : {"Binary", "Expand", "Wide"}) {
+    type = kRegText;
+    ASSERT_EQ(qordata::RegistryQueryValue(key, odd, &type, &size), 0) << odd;
+    EXPECT_EQ(type, kRegUnknown) << odd;
+  }
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  size = sizeof buffer;
+  EXPECT_EQ(qordata::RegistryReadValue(key, "Wide", nullptr, buffer, &size), ERANGE);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(std::string(buffer, 4), "xxxx");
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "Large", &type, &size), kRegErrTooLarge);
+  EXPECT_EQ(qordata::RegistryQueryValue(key, "Huge", &type, &size), kRegErrTooLarge);
+  size = sizeof buffer;
+  EXPECT_EQ(qordata::RegistryReadValue(key, "Huge", nullptr, buffer, &size), kRegErrTooLarge);
+  // (Keys that are each other's parent cannot be made in the system's registry.)
+#else
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\Doctored");
   ASSERT_EQ(SetText(key, "Seed", "x"), 0);
   RawSql(
@@ -452,9 +491,30 @@ TEST_F(RegistryTest, DoctoredStoreValuesAreReadSafely) {
   EXPECT_EQ(SetText(key, "Seed", "y"), ENOENT);
   EXPECT_EQ(SetText(HKEY_CURRENT_USER, "AfterLoop", "ok"), 0);
   EXPECT_EQ(RawNames("reg_keys"), std::vector<std::string>({"CurrentUser", "LocalMachine", "Software"}));
+#endif
 }
 
 TEST_F(RegistryTest, ReadOnlyStoreCanBeReadButNotWritten) {
+#ifdef _WIN32
+  // A key that everyone may read and nobody may change.
+  HKEY key = Create(HKEY_CURRENT_USER, "Software\\ReadOnly");
+  ASSERT_EQ(SetText(key, "Kept", "kept"), 0);
+  ASSERT_EQ(DenyChanges(HKEY_CURRENT_USER, "Software\\ReadOnly"), 0);
+  for (bool create : {false, true}) {
+    HKEY child = nullptr;
+    ASSERT_EQ(create ? qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software\\ReadOnly", &child)
+                     : qordata::RegistryOpenKey(HKEY_CURRENT_USER, "Software\\ReadOnly", &child),
+              0)
+        << create;
+    m_keys.push_back(child);
+    EXPECT_EQ(ReadText(child, "Kept"), "kept");
+    const long rc = SetText(child, "New", "refused");
+    EXPECT_EQ(rc, EACCES);
+    EXPECT_NE(qordata::RegistryErrorText(rc), nullptr);
+    EXPECT_EQ(qordata::RegistryDeleteValue(child, "Kept"), EACCES);
+    EXPECT_EQ(ReadText(child, "Kept"), "kept");
+  }
+#else
   HKEY key = Create(HKEY_CURRENT_USER, "Software\\ReadOnly");
   ASSERT_EQ(SetText(key, "Kept", "kept"), 0);
   fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -473,9 +533,14 @@ TEST_F(RegistryTest, ReadOnlyStoreCanBeReadButNotWritten) {
     return qordata::RegistryErrorText(rc) ? 0 : 14;
   });
   EXPECT_EQ(status, 0);
+#endif
 }
 
 TEST_F(RegistryTest, ReadOnlyFolderGivesErrors) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the store's folder: the system keeps the registry (a key that may be read but not changed "
+                  "is ReadOnlyStoreCanBeReadButNotWritten)";
+#else
   fs::permissions(m_dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
   fs::path locked = m_dir / "locked";
@@ -510,9 +575,14 @@ TEST_F(RegistryTest, ReadOnlyFolderGivesErrors) {
     });
     EXPECT_EQ(status, 0) << c.store;
   }
+#endif
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceBothSucceed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the system's registry serialises its writers itself; this is the Linux store file's "
+                  "locking between processes";
+#else
   constexpr int kWrites = 40;
   Create(HKEY_CURRENT_USER, "Software\\Race");  // the parent has the store open too
   int gate[2];
@@ -554,6 +624,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceBothSucceed) {
       EXPECT_EQ(ReadText(shared, name.c_str()), name);
     }
   }
+#endif
 }
 
 TEST_F(RegistryTest, ThreadsShareTheStore) {

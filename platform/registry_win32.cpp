@@ -53,6 +53,12 @@ long OpenOrCreate(HKEY parent, const char* path, HKEY* result, bool create) {
       create ? RegCreateKeyExA(parent, joined.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
                                nullptr, &opened, nullptr)
              : RegOpenKeyExA(parent, joined.c_str(), 0, KEY_READ | KEY_WRITE, &opened);
+  // A key the user may read but not change opens for reading, as a store that
+  // cannot be written is still read on Linux; its writes are then refused.
+  if (code == ERROR_ACCESS_DENIED && RegOpenKeyExA(parent, joined.c_str(), 0, KEY_READ, &opened) == ERROR_SUCCESS) {
+    *result = opened;
+    return 0;
+  }
   if (code != ERROR_SUCCESS) return Status(code);
   *result = opened;
   return 0;
@@ -119,7 +125,12 @@ long qordata::RegistrySetValue(HKEY key, const char* name, RegistryValueType typ
   if (!knownType || (type == kRegNumber && size != 4) || (!data && size != 0)) return EINVAL;
   if (size > kRegMaxValueSize) return kRegErrTooLarge;
   if (long rc = CheckValueName(name)) return rc;
-  return Status(RegSetValueExA(key, name, 0, SystemType(type), static_cast<const BYTE*>(data), size));
+  // The system stores a text with one byte more when the byte after it in memory
+  // is NUL, taking it for a terminator the caller forgot. A copy followed by a
+  // byte that is not NUL keeps the stored size the one given, as on Linux.
+  std::vector<BYTE> copy(size + 1, 0xFF);
+  if (size) std::memcpy(copy.data(), data, size);
+  return Status(RegSetValueExA(key, name, 0, SystemType(type), copy.data(), size));
 }
 
 long qordata::RegistryDeleteValue(HKEY key, const char* name) {

@@ -64,6 +64,8 @@ bool ReadStandardInput(std::string* bytes, int* error) {
 bool IsStandardOutputFile(const char* path) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) != FILE_TYPE_DISK) return false;
+  // A pipe is not opened to be compared: that would use up its connection.
+  if (GetPathKind(path) == PathKind::other) return false;
   HANDLE named = CreateFileW(WidenUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;

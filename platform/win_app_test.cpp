@@ -1,42 +1,23 @@
 #include "platform/win_app.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/registry.h"
 #include "platform/registry_store.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Points the registry at a store in a fresh temporary folder; an application
-// object with registry key "QorTest" and profile name "Zulmar" is ready.
+// A registry of the test's own; an application object with registry key
+// "QorTest" and profile name "Zulmar" is ready.
 class WinAppTest : public ::testing::Test {
  protected:
-  WinAppTest() : m_app("Zulmar") {
-    char pattern[] = "/tmp/qordata-winapp-XXXXXX";
-    EXPECT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    if (const char* old = getenv("QORDATA_REGISTRY")) m_oldStore = old;
-    setenv("QORDATA_REGISTRY", (m_dir / "registry.sqlite3").c_str(), 1);
-    m_app.SetRegistryKey("QorTest");
-  }
-  ~WinAppTest() override {
-    if (m_oldStore) {
-      setenv("QORDATA_REGISTRY", m_oldStore->c_str(), 1);
-    } else {
-      unsetenv("QORDATA_REGISTRY");
-    }
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
+  WinAppTest() : m_app("Zulmar") { m_app.SetRegistryKey("QorTest"); }
 
   // Stores a value of any type straight into the section "Prefs".
   void Store(const char* entry, RegistryValueType type, const std::string& bytes) {
@@ -48,8 +29,7 @@ class WinAppTest : public ::testing::Test {
     qordata::RegistryCloseKey(key);
   }
 
-  fs::path m_dir;
-  std::optional<std::string> m_oldStore;
+  RegistrySandbox m_sandbox;
   CWinApp m_app;
 };
 
@@ -150,12 +130,17 @@ TEST_F(WinAppTest, NamesAreCopiedOrReadThroughThePointers) {
 }
 
 TEST_F(WinAppTest, StoreFailureGivesDefaultsAndRefusedWrites) {
+#ifdef _WIN32
+  // The section's key may be read but not changed.
   {
-    std::FILE* f = std::fopen((m_dir / "registry.sqlite3").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("this file is not a database, and it is long enough to show that\n", f);
-    std::fclose(f);
+    HKEY key = nullptr;
+    ASSERT_EQ(qordata::RegistryCreateKey(HKEY_CURRENT_USER, "Software\\QorTest\\Zulmar\\Prefs", &key), 0);
+    qordata::RegistryCloseKey(key);
   }
+  ASSERT_EQ(DenyChanges(HKEY_CURRENT_USER, "Software\\QorTest\\Zulmar\\Prefs"), 0);
+#else
+  m_sandbox.Folder().Write("registry.sqlite3", "this file is not a database, and it is long enough to show that\n");
+#endif
   EXPECT_EQ(m_app.WriteProfileInt("Prefs", "X", 1), 0);
   EXPECT_EQ(m_app.GetProfileInt("Prefs", "X", 9), 9u);
   EXPECT_EQ(m_app.GetProfileString("Prefs", "X", "d"), "d");

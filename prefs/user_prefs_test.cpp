@@ -1,14 +1,17 @@
 #include "prefs/user_prefs.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "prefs/presets.h"
+#include "tests/support/registry_sandbox.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,13 +51,11 @@ std::vector<std::string> CoreTypes(const CTrfDB& db) {
   return types;
 }
 
-// A store of its own in a fresh folder, an application object whose profile lives
-// in it, and the shared user-defined bias back at its preset afterwards.
+// A registry of its own, an application object whose profile lives in it, and
+// the shared user-defined bias back at its preset afterwards.
 class UserPrefsTest : public ::testing::Test {
  protected:
-  UserPrefsTest() : m_env("QORDATA_REGISTRY", m_dir.File("registry.sqlite3").c_str()), m_app("Zulmar") {
-    m_app.SetRegistryKey("QorTest");
-  }
+  UserPrefsTest() : m_app("Zulmar") { m_app.SetRegistryKey("QorTest"); }
   ~UserPrefsTest() override { qordata::InitPresets(); }
 
   void StoreText(const char* entry, const std::string& text) {
@@ -67,8 +68,7 @@ class UserPrefsTest : public ::testing::Test {
     return m_app.GetProfileString(section, entry, "<missing>").str();
   }
 
-  TempDir m_dir;
-  ScopedEnv m_env;
+  RegistrySandbox m_sandbox;
   ScopedLocale m_locale{"C"};
   CWinApp m_app;
 };
@@ -137,8 +137,7 @@ TEST_F(UserPrefsTest, MarginFollowsTheNoMarginFlag) {
       {-1, "1.5", 0.0, 3.0},       // the flag is set when missing
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    ScopedEnv store("QORDATA_REGISTRY", dir.File("registry.sqlite3").c_str());
+    RegistrySandbox fresh;
     if (c.nonMarginFlag >= 0) StoreNumber("NonMarginFlag", c.nonMarginFlag);
     if (c.margin) StoreText("DefaultMargin", c.margin);
     CUserPrefs prefs;
@@ -272,8 +271,7 @@ TEST_F(UserPrefsTest, AtMostFiveCustomTransformersAreLoaded) {
       {0, {}},
   };
   for (const Case& c : cases) {
-    TempDir dir;
-    ScopedEnv store("QORDATA_REGISTRY", dir.File("registry.sqlite3").c_str());
+    RegistrySandbox fresh;
     for (int i = 0; i < 7; ++i) {
       const std::string type = "Core" + std::to_string(i);
       StoreText(("CustomTrans_" + std::to_string(i)).c_str(), LineOf(MakeCustomCore(990 + i, type.c_str())).str());
@@ -432,6 +430,10 @@ TEST_F(UserPrefsTest, SaveAndLoadRoundTrip) {
 }
 
 TEST_F(UserPrefsTest, TwoProcessesSavingAtOnceBothKeepTheirValues) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the system's registry serialises its writers itself; this is the Linux store file's "
+                  "locking between processes";
+#else
   constexpr int kWriters = 2, kSaves = 5;
   int gate[2];
   ASSERT_EQ(pipe(gate), 0);
@@ -464,6 +466,7 @@ TEST_F(UserPrefsTest, TwoProcessesSavingAtOnceBothKeepTheirValues) {
     loaded.LoadFromRegistry(&m_app, section.c_str());
     ExpectSamePrefs(loaded, SamplePrefs(writer + 1));
   }
+#endif
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Test support: work cut off at an arbitrary moment. The work runs over and over
-// in a child process, which is killed with SIGKILL after a given delay, so the
-// kill lands wherever the work happens to be: what a crash or a power cut does
-// to a process that is saving.
+// in a child process, which is killed after a given delay, so the kill lands
+// wherever the work happens to be: what a crash or a power cut does to a process
+// that is saving. On Linux the child is forked and killed with SIGKILL; on Windows
+// it is the test program itself, started again on the running test, and ended
+// with TerminateProcess once it has begun the work.
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -16,13 +20,23 @@
 #include <string>
 #include <thread>
 
-// Forks a child that repeats `work` until it is killed after `delay`; returns
-// true when the child died by that kill (not by anything else on its own).
-inline bool RepeatUntilKilled(const std::function<void()>& work, std::chrono::microseconds delay) {
+#include "platform/filesystem.h"
+
+// Repeats `work` on the file `target` in a child process until the child is
+// killed `delay` after it began; true when the child died by that kill (not by
+// anything else on its own). The work must depend on nothing but the target's
+// name and what the test made before the call.
+#ifdef _WIN32
+// (In killed_child_win32.cpp, so that no test includes the system's headers.)
+bool RepeatUntilKilled(const std::string& target, const std::function<void(const std::string&)>& work,
+                       std::chrono::microseconds delay);
+#else
+inline bool RepeatUntilKilled(const std::string& target, const std::function<void(const std::string&)>& work,
+                              std::chrono::microseconds delay) {
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    for (;;) work();
+    for (;;) work(target);
   }
   std::this_thread::sleep_for(delay);
   ::kill(child, SIGKILL);
@@ -31,12 +45,13 @@ inline bool RepeatUntilKilled(const std::function<void()>& work, std::chrono::mi
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
+#endif
 
 // Removes the temporary files of all-or-nothing writes (".qortmp*") from
 // `folder` and returns how many there were.
 inline int RemoveTemporaryFiles(const std::string& folder) {
   int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::directory_iterator(qordata::NativePath(folder))) {
     if (entry.path().filename().string().rfind(".qortmp", 0) != 0) continue;
     std::filesystem::remove(entry.path());
     ++count;
