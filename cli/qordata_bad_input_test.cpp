@@ -319,7 +319,7 @@ TEST_F(QordataBadInputTest, PipesAndDevicesAreWrittenInPlace) {
     EXPECT_EQ(0, Qordata(args).status) << args[1];
     EXPECT_EQ(qordata::PathKind::other, qordata::GetPathKind(device.c_str())) << args[1];
   }
-  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
+  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinksHere;
 }
 
 TEST_F(QordataBadInputTest, APipeAsInputIsReadWhole) {

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "tests/support/failing_save.h"
 #include "design/user_rec_db.h"
 #include "platform/archive.h"
+#include "platform/module.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -318,7 +318,7 @@ TEST_F(UdfFileTest, FileHeaderChecks) {
   EXPECT_EQ(1, empty.GetLastError());
   int code = 0;
   EXPECT_EQ(0, empty.ReadFileHeader(dir.File("missing.UDF").c_str()));
-  EXPECT_NE(std::string::npos, empty.GetLastError(code).str().find(std::strerror(ENOENT)));
+  EXPECT_NE(std::string::npos, empty.GetLastError(code).str().find(qordata::GetSystemErrorText(ENOENT).str()));
   EXPECT_EQ(80, code);
 }
 
@@ -347,7 +347,7 @@ TEST_F(UdfFileTest, ReadFailures) {
   kept.SetValue(5, 4, 0);
   EXPECT_EQ(0, kept.Read(dir.File("missing.UDF").c_str()));
   int code = 0;
-  EXPECT_NE(std::string::npos, kept.GetLastError(code).str().find(std::strerror(ENOENT)));
+  EXPECT_NE(std::string::npos, kept.GetLastError(code).str().find(qordata::GetSystemErrorText(ENOENT).str()));
   EXPECT_EQ(80, code);
   EXPECT_EQ(4, kept.GetValue(5));
 }

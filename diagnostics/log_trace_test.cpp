@@ -43,7 +43,9 @@ class LogTraceTest : public ::testing::Test {
 
   std::string Log() const { return dir.Read("OptDebug.log"); }
   bool LogExists() const { return fs::exists(dir.File("OptDebug.log")); }
-  std::string Snapshot(const std::string& name) const { return dir.File("OptDebug/" + name); }
+  std::string Snapshot(const std::string& name) const {
+    return dir.File(qordata::JoinPath("OptDebug", name.c_str()).str());
+  }
 
   // Links the snapshot `name` (with `folder`, the folder `name` of the application
   // folder) to `target`; false when this system makes no link.

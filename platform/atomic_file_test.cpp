@@ -45,7 +45,7 @@ TEST(AtomicFileTest, ARegularFileIsReplacedWhole) {
 TEST(AtomicFileTest, ALinkToARegularFileIsWrittenThrough) {
   TempDir dir;
   dir.Write("target", "old");
-  if (!MakeLink(dir.File("target"), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  if (!MakeLink(dir.File("target"), dir.File("link"))) GTEST_SKIP() << kNoLinksHere;
   CFileException error(0, nullptr);
   ASSERT_TRUE(WriteAll(dir.File("link"), "new", error));
   EXPECT_EQ("new", dir.Read("target"));
@@ -70,7 +70,7 @@ TEST(AtomicFileTest, APipeIsWrittenInPlace) {
   if (targets.size() > 1) {
     EXPECT_TRUE(IsLink(dir.File("link")));
   }
-  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinks;
+  if (targets.size() == 1) GTEST_SKIP() << "all but the link to a pipe ran; that: " << kNoLinksHere;
 }
 
 TEST(AtomicFileTest, AFullDeviceFailsAndStaysADevice) {

@@ -13,13 +13,15 @@ namespace qordata {
 namespace {
 // The picture of every handle the module holds, for the module's own readers of
 // the pixels (a GDI bitmap does not give its palette back without a device).
+// Never destroyed: pictures held by a host's or the module's own statics release
+// their handles at exit, after statics made later than theirs are gone.
 std::mutex& HandlesLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }
 std::map<HBITMAP, const QorBitmap*>& Handles() {
-  static std::map<HBITMAP, const QorBitmap*> handles;
-  return handles;
+  static auto* handles = new std::map<HBITMAP, const QorBitmap*>;
+  return *handles;
 }
 
 struct PaletteBitmapInfo {

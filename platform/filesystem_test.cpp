@@ -63,7 +63,7 @@ TEST(FilesystemTest, PathKinds) {
 TEST(FilesystemTest, PathKindsFollowLinks) {
   TempDir dir;
   dir.Write("file", "x");
-  if (!MakeLink(dir.File("file"), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  if (!MakeLink(dir.File("file"), dir.File("link"))) GTEST_SKIP() << kNoLinksHere;
   ASSERT_TRUE(MakeLink(dir.File("gone"), dir.File("dangling")));
   EXPECT_EQ(qordata::PathKind::regular, qordata::GetPathKind(dir.File("link").c_str()));
   EXPECT_EQ(qordata::PathKind::missing, qordata::GetPathKind(dir.File("dangling").c_str()));
@@ -93,7 +93,7 @@ TEST(FilesystemTest, CanonicalPathsAndNamesThatAreNoLinks) {
 TEST(FilesystemTest, LinksResolveToTheirTargetOnly) {
   TempDir dir;
   dir.Write("target", "x");
-  if (!MakeLink("target", dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  if (!MakeLink("target", dir.File("link"))) GTEST_SKIP() << kNoLinksHere;
   ASSERT_TRUE(MakeLink("gone", dir.File("dangling")));
   const std::string canonical = qordata::CanonicalPath(dir.File("target").c_str()).str();
   ASSERT_FALSE(canonical.empty());

@@ -36,7 +36,7 @@ TEST(FolderHandleTest, OpensOnlyARealFolder) {
 
 TEST(FolderHandleTest, NeverOpensALinkToAFolder) {
   TempDir dir;
-  if (!MakeLink(dir.path(), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  if (!MakeLink(dir.path(), dir.File("link"), true)) GTEST_SKIP() << kNoLinksHere;
   qordata::CFolderHandle folder;
   EXPECT_FALSE(folder.Open(dir.File("link").c_str()));
   EXPECT_FALSE(folder.IsOpen());
@@ -75,7 +75,7 @@ TEST(FolderHandleTest, NeverRemovesALinkNorWhatItNames) {
   TempDir dir;
   TempDir outside;
   outside.Write("precious", "keep");
-  if (!MakeLink(outside.File("precious"), dir.File("link"))) GTEST_SKIP() << kNoLinks;
+  if (!MakeLink(outside.File("precious"), dir.File("link"))) GTEST_SKIP() << kNoLinksHere;
   qordata::CFolderHandle folder;
   ASSERT_TRUE(folder.Open(dir.path().c_str()));
   EXPECT_FALSE(folder.RemoveRegularFile("link"));

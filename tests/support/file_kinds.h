@@ -1,35 +1,17 @@
 // Test support: the files that are not regular files, which a program must write
-// in place or leave alone: links and pipes, made the system's way.
+// in place or leave alone: pipes, made the system's way (links: links.h).
 #pragma once
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
-#include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
-#include <system_error>
 
+#include "tests/support/links.h"
 #include "tests/support/temp_dir.h"
-
-// Why a test of links does not run: Wine reports a link made and makes none, and
-// the C++ library on Windows makes none either.
-constexpr const char kNoLinks[] = "symbolic links cannot be made on this system";
-
-// Makes a symbolic link at `link` to `target` (as written, so it may be relative);
-// false when the system made none.
-inline bool MakeLink(const std::string& target, const std::string& link) {
-  std::error_code error;
-  std::filesystem::create_symlink(qordata::NativePath(target), qordata::NativePath(link), error);
-  return !error && std::filesystem::is_symlink(std::filesystem::symlink_status(qordata::NativePath(link), error));
-}
-
-inline bool IsLink(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(qordata::NativePath(path), error));
-}
 
 // A pipe that a program opens by name as it opens a file: on Linux a FIFO made
 // in a folder, on Windows a named pipe ("\\.\pipe\..."), whose other end the test
