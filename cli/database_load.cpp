@@ -4,10 +4,11 @@
 
 #include "cli/file_args.h"
 #include "module/startup_load.h"
+#include "platform/filesystem.h"
 
 CString DatabaseFolder(const std::string& given) {
   CString folder = given.empty() ? GetDefaultDirDB() : CString(given);
-  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
+  if (!folder.IsEmpty() && !qordata::IsPathSeparator(folder[folder.GetLength() - 1])) folder += qordata::kPathSeparator;
   RequireFolder(folder.str());
   return folder;
 }

@@ -23,6 +23,7 @@
 #include "platform/bitmap.h"
 #include "platform/bmp_codec.h"
 #include "platform/file.h"
+#include "platform/filesystem.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool_process.h"
 
@@ -369,7 +370,7 @@ TEST_F(DesignRoadTest, AnEmptyLimitsTableIsToldAsTheToolsWarnings) {
   const std::vector<std::string> lines = Lines(run.err);
   ASSERT_EQ(3u, lines.size()) << run.err;
   for (const std::string& line : lines) EXPECT_EQ(0u, line.find("qordata: warning: ")) << line;
-  EXPECT_NE(std::string::npos, lines[0].find("File not found: File: " + folder + "/QorDb$.opl")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[0].find("File not found: File: " + qordata::JoinPath(folder.c_str(), "QorDb$.opl").str())) << lines[0];
   EXPECT_NE(std::string::npos, lines[1].find("Power limits DB is not loaded.")) << lines[1];
   EXPECT_NE(std::string::npos, lines[2].find("no power interval")) << lines[2];
   EXPECT_NE(std::string::npos, run.out.find("interval:      none"));

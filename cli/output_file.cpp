@@ -112,7 +112,8 @@ void WriteOutput(const std::string& target, const std::string& copyName, const O
 }
 
 void CheckStandardOutput() {
-  // Designs and binary blocks go to '-' byte for byte.
+  // Designs and binary blocks go to '-' byte for byte, and messages are the same
+  // bytes on every system.
   qordata::SetStandardStreamsBinary();
   std::cout.rdbuf(&Checked());
 }

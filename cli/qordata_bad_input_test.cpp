@@ -149,8 +149,8 @@ TEST_F(QordataBadInputTest, EveryCommandRefusesBadInputInOneLine) {
     cases.push_back({{"design", "diff", file, At("kept.UDF")}, 2, message});
   }
   // The folder commands.
-  cases.push_back({{"info", At("nowhere")}, 2, At("nowhere") + "/: no such folder"});
-  cases.push_back({{"info", good}, 2, good + "/: "});
+  cases.push_back({{"info", At("nowhere")}, 2, At("nowhere") + qordata::kPathSeparator + ": no such folder"});
+  cases.push_back({{"info", good}, 2, good + qordata::kPathSeparator + ": "});
 
   for (const Case& c : cases) {
     std::string command;

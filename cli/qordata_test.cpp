@@ -16,8 +16,7 @@
 #include "framework/library_version.h"
 #include "platform/bitmap.h"
 #include "platform/bmp_codec.h"
-
-
+#include "platform/filesystem.h"
 
 TEST_F(QordataTest, HelpAndVersion) {
   for (const std::vector<std::string>& args :
@@ -178,7 +177,13 @@ TEST_F(QordataTest, BuiltSampleFolderLoadsOutOfTheBox) {
   const Outcome run = Qordata({"info", "--format", "json"});
   EXPECT_EQ(0, run.status) << run.out << run.err;
   const nlohmann::json report = nlohmann::json::parse(run.out);
-  EXPECT_EQ(folder + "/", report["folder"]);
+  // The folder beside the tool, as the system names it, ending in a separator.
+  const std::string shown = report["folder"];
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(qordata::IsPathSeparator(shown.back())) << shown;
+  EXPECT_TRUE(std::filesystem::equivalent(qordata::NativePath(shown.substr(0, shown.size() - 1)),
+                                          qordata::NativePath(folder)))
+      << shown;
   EXPECT_EQ(true, report["loaded"]);
   EXPECT_TRUE(report["messages"].empty()) << report["messages"];
   for (const nlohmann::json& row : report["databases"]) EXPECT_EQ("loaded", row["status"]) << row["database"];
@@ -530,7 +535,7 @@ TEST_F(QordataTest, FolderInfoLoadsEverythingAndTellsWhatFailed) {
   const Outcome text = Qordata({"info", folder});
   EXPECT_EQ(1, text.status);
   EXPECT_NE(std::string::npos, text.out.find("message (stop):\n    Database load failed. File not found: \n    File: " +
-                                             folder + "/QorDb$.trf\n"))
+                                             qordata::JoinPath(folder.c_str(), "QorDb$.trf").str() + "\n"))
       << text.out;
   EXPECT_NE(std::string::npos, text.out.find("result: load failed\n"));
   const Outcome failed = Qordata({"info", folder, "--format", "json"});
@@ -546,7 +551,7 @@ TEST_F(QordataTest, FolderInfoLoadsEverythingAndTellsWhatFailed) {
 
   const Outcome nowhere = Qordata({"info", dir.File("nowhere")});
   EXPECT_EQ(2, nowhere.status);
-  EXPECT_EQ("qordata: " + dir.File("nowhere") + "/: no such folder\n", nowhere.err);
+  EXPECT_EQ("qordata: " + dir.File("nowhere") + qordata::kPathSeparator + ": no such folder\n", nowhere.err);
 }
 
 TEST_F(QordataTest, PicturesAreExported) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/file.h"
+#include "platform/filesystem.h"
 #include "platform/win32_util.h"
 
 namespace qordata {
@@ -34,12 +35,12 @@ DWORD Disposition(unsigned flags) {
 std::FILE* OpenFileStream(const char* path, unsigned flags, int* osError) {
   const bool readWrite = flags & CFile::modeReadWrite;
   const bool write = readWrite || (flags & CFile::modeWrite);
-  const std::wstring wide = WidenUtf8(path);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  // Told without opening it: a look at a pipe would use up its connection.
+  if (GetPathKind(path) == PathKind::directory) {
     *osError = EISDIR;
     return nullptr;
   }
+  const std::wstring wide = WidenUtf8(path);
   const DWORD access = readWrite ? GENERIC_READ | GENERIC_WRITE : write ? GENERIC_WRITE : GENERIC_READ;
   HANDLE handle = CreateFileW(wide.c_str(), access, ShareMode(flags), nullptr, Disposition(flags),
                               FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -11,8 +11,9 @@
 
 namespace qordata {
 
-// Makes standard input and output pass bytes unchanged (Windows translates line
-// ends in text mode; Linux never does).
+// Makes the standard streams pass bytes unchanged (Windows translates line ends in
+// text mode; Linux never does), so a program's output and messages are the same
+// bytes on both.
 void SetStandardStreamsBinary();
 
 // Writes the bytes to standard output's descriptor itself, bypassing the C

@@ -19,6 +19,7 @@ namespace qordata {
 namespace {
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 
 bool SameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first, second;
@@ -32,6 +33,7 @@ bool SameFile(HANDLE a, HANDLE b) {
 void SetStandardStreamsBinary() {
   _setmode(kStandardInput, _O_BINARY);
   _setmode(kStandardOutput, _O_BINARY);
+  _setmode(kStandardError, _O_BINARY);
 }
 
 bool WriteStandardOutput(const char* data, size_t size, int* error) {
