@@ -56,8 +56,8 @@ std::future<void> NamedPipe::Send(const std::string& bytes) {
         if (!WriteFile(instance, bytes.data() + at, static_cast<DWORD>(bytes.size() - at), &written, nullptr)) break;
       }
       FlushFileBuffers(instance);
-      DisconnectNamedPipe(instance);
     }
+    // Closed, as a writer ends a pipe: the reader then sees the end of the data.
     CloseHandle(instance);
   });
 }
