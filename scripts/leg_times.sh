@@ -12,6 +12,6 @@ print_legs() {
   local i
   echo "Time of each part:"
   for i in "${!leg_names[@]}"; do
-    printf '  %-40s %5d s\n' "${leg_names[$i]}" "${leg_seconds[$i]}"
+    printf '  %-46s %5d s\n' "${leg_names[$i]}" "${leg_seconds[$i]}"
   done
 }
