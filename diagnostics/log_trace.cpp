@@ -8,6 +8,7 @@
 
 #include "design/user_rec_db.h"
 #include "framework/fs_exist.h"
+#include "platform/constant_init.h"
 #include "platform/date_time.h"
 #include "platform/filesystem.h"
 #include "platform/folder_handle.h"
@@ -106,17 +107,9 @@ int SaveTemporary(CUserRecDB& design, const CString& folder) {
 }
 }  // namespace
 
-// Constant initialisation (std::mutex has a constexpr constructor): the section is
-// ready before any constructor of the module or its host runs, and no static
+// Ready before any constructor of the module or its host runs: no static
 // initialisation order can reach it unbuilt.
-// MinGW's threads give std::mutex no constant initialiser: there it is made in
-// its file's turn, before any code of the module can be called.
-#if defined(__clang__)
-[[clang::require_constant_initialization]]
-#elif !defined(_WIN32)
-__constinit
-#endif
-CCriticalSection CLogTrace::m_gCritSection;
+QORDATA_CONSTANT_INIT CCriticalSection CLogTrace::m_gCritSection;
 
 CLogTrace::CLogTrace(CUserRecDB* design) : m_pDesign(design) {}
 

@@ -29,6 +29,13 @@ long CheckValueName(const char* name) {
   return name && std::strlen(name) > kRegMaxValueName ? ENAMETOOLONG : 0;
 }
 
+long CheckValueToStore(const char* name, RegistryValueType type, const void* data, std::uint32_t size) {
+  const bool knownType = type == kRegText || type == kRegNumber || type == kRegMultiText;
+  if (!knownType || (type == kRegNumber && size != 4) || (!data && size != 0)) return EINVAL;
+  if (size > kRegMaxValueSize) return kRegErrTooLarge;
+  return CheckValueName(name);
+}
+
 #ifdef _WIN32
 namespace {
 // The C runtime's text for an errno value, or null for a number it does not know
@@ -42,6 +49,14 @@ const char* KnownErrorText(int code) {
 #endif
 
 }  // namespace qordata
+
+long qordata::RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
+  return RegistryOpenOrCreateKey(parent, path, result, true);
+}
+
+long qordata::RegistryOpenKey(HKEY parent, const char* path, HKEY* result) {
+  return RegistryOpenOrCreateKey(parent, path, result, false);
+}
 
 const char* qordata::RegistryErrorText(long code) {
   switch (code) {

@@ -416,12 +416,8 @@ long LocateValue(Store& store, HKEY key, const char* name, std::optional<Stateme
 
 }  // namespace
 
-long qordata::RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
-  return OpenOrCreate(parent, path, result, true);
-}
-
-long qordata::RegistryOpenKey(HKEY parent, const char* path, HKEY* result) {
-  return OpenOrCreate(parent, path, result, false);
+long qordata::RegistryOpenOrCreateKey(HKEY parent, const char* path, HKEY* result, bool create) {
+  return OpenOrCreate(parent, path, result, create);
 }
 
 long qordata::RegistryCloseKey(HKEY key) {
@@ -458,10 +454,7 @@ long qordata::RegistryReadValue(HKEY key, const char* name, RegistryValueType* t
 
 long qordata::RegistrySetValue(HKEY key, const char* name, RegistryValueType type, const void* data,
                       std::uint32_t size) {
-  bool knownType = type == kRegText || type == kRegNumber || type == kRegMultiText;
-  if (!knownType || (type == kRegNumber && size != 4) || (!data && size != 0)) return EINVAL;
-  if (size > kRegMaxValueSize) return kRegErrTooLarge;
-  if (long rc = qordata::CheckValueName(name)) return rc;
+  if (long rc = qordata::CheckValueToStore(name, type, data, size)) return rc;
   Store& store = TheStore();
   std::lock_guard<std::mutex> lock(store.mutex);
   std::int64_t row = 0;

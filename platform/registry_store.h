@@ -45,6 +45,10 @@ long RegistryDeleteValue(HKEY key, const char* name);
 // Handles still open on removed keys give ENOENT from then on.
 long RegistryDeleteKey(HKEY parent, const char* path);
 
+// What each system's store provides (registry_posix.cpp, registry_win32.cpp): the
+// key at `path` opened as RegistryOpenKey does, or with `create` as RegistryCreateKey.
+long RegistryOpenOrCreateKey(HKEY parent, const char* path, HKEY* result, bool create);
+
 // The text for a status: for a kRegErr code or an errno value with a meaning of its
 // own here (see above) the registry's text, for other errno values the system's
 // English text. Null for 0 and for numbers that are neither; the caller then uses a

@@ -78,12 +78,8 @@ long QueryHeader(HKEY key, const char* name, RegistryValueType* type, std::uint3
 
 }  // namespace
 
-long qordata::RegistryCreateKey(HKEY parent, const char* path, HKEY* result) {
-  return OpenOrCreate(parent, path, result, true);
-}
-
-long qordata::RegistryOpenKey(HKEY parent, const char* path, HKEY* result) {
-  return OpenOrCreate(parent, path, result, false);
+long qordata::RegistryOpenOrCreateKey(HKEY parent, const char* path, HKEY* result, bool create) {
+  return OpenOrCreate(parent, path, result, create);
 }
 
 long qordata::RegistryCloseKey(HKEY key) {
@@ -121,10 +117,7 @@ long qordata::RegistryReadValue(HKEY key, const char* name, RegistryValueType* t
 
 long qordata::RegistrySetValue(HKEY key, const char* name, RegistryValueType type, const void* data,
                                std::uint32_t size) {
-  bool knownType = type == kRegText || type == kRegNumber || type == kRegMultiText;
-  if (!knownType || (type == kRegNumber && size != 4) || (!data && size != 0)) return EINVAL;
-  if (size > kRegMaxValueSize) return kRegErrTooLarge;
-  if (long rc = CheckValueName(name)) return rc;
+  if (long rc = CheckValueToStore(name, type, data, size)) return rc;
   // The system stores a text with one byte more when the byte after it in memory
   // is NUL, taking it for a terminator the caller forgot. A copy followed by a
   // byte that is not NUL keeps the stored size the one given, as on Linux.
