@@ -127,13 +127,17 @@ class CNameIndex {
     for (size_t i = 0; i < count; ++i) {
       const char* name = nameOf(i);
       name = name ? name : "";
-      const uint32_t hash = Hash(name, scopeOf(i));
+      uint32_t hash = 0;
       uint32_t offset = 0;
       if constexpr (kCopies) {
+        // Folded into the pool and hashed in one pass over the name.
+        const size_t length = std::strlen(name);
         offset = static_cast<uint32_t>(m_pool.size());
-        for (const char* c = name; *c != '\0'; ++c) m_pool.push_back(Fold(*c));
-        m_pool.push_back('\0');
-        m_liveBytes += m_pool.size() - offset;
+        m_pool.resize(offset + length + 1);
+        hash = FoldAndHash(name, length, &m_pool[offset]);
+        m_liveBytes += length + 1;
+      } else {
+        hash = Hash(name, scopeOf(i));
       }
       pending[i] = Pending{hash, offset, keyOf(i)};
       filed(i, hash);
@@ -206,6 +210,18 @@ class CNameIndex {
   }
 
   static char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+  // Writes the folded name and its terminator to `out` and returns its Hash
+  // (names without a scope).
+  static uint32_t FoldAndHash(const char* name, size_t length, char* out) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) {
+      out[i] = Fold(name[i]);
+      hash = (hash ^ static_cast<unsigned char>(out[i])) * 16777619u;
+    }
+    out[length] = '\0';
+    return hash;
+  }
 
   // FNV-1a over the folded name, then over the scope's bytes.
   static uint32_t Hash(const char* name, const Scope& scope) {

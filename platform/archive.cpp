@@ -15,19 +15,13 @@ void PutLE(CArchive& ar, T value) {
 
 }  // namespace
 
-template <typename T>
-T CArchive::ReadLE() {
+uint64_t CArchive::ReadLE(unsigned size) {
   RequireLoading();
-  // A memory file's bytes are decoded where they lie: no call per field.
-  const unsigned char* bytes = m_memory != nullptr ? m_memory->TakeHere(sizeof(T)) : nullptr;
-  unsigned char copy[sizeof(T)];
-  if (bytes == nullptr) {
-    ReadExact(copy, sizeof(T));
-    bytes = copy;
-  }
+  unsigned char bytes[sizeof(uint64_t)];
+  ReadExact(bytes, size);
   uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-  return static_cast<T>(value);
+  for (unsigned i = 0; i < size; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  return value;
 }
 
 CArchive::CArchive(CFile* file, Mode mode, int) : m_file(file), m_mode(mode) {
@@ -87,27 +81,15 @@ CArchive& CArchive::operator<<(const CString& s) {
   return *this;
 }
 
-CArchive& CArchive::operator>>(uint8_t& v) { v = ReadLE<uint8_t>(); return *this; }
-CArchive& CArchive::operator>>(uint16_t& v) { v = ReadLE<uint16_t>(); return *this; }
-CArchive& CArchive::operator>>(uint32_t& v) { v = ReadLE<uint32_t>(); return *this; }
-CArchive& CArchive::operator>>(int32_t& v) { v = static_cast<int32_t>(ReadLE<uint32_t>()); return *this; }
-CArchive& CArchive::operator>>(int16_t& v) { v = static_cast<int16_t>(ReadLE<uint16_t>()); return *this; }
-
-CArchive& CArchive::operator>>(double& v) {
-  uint64_t bits = ReadLE<uint64_t>();
-  std::memcpy(&v, &bits, sizeof v);
-  return *this;
-}
-
-CArchive& CArchive::operator>>(CString& s) {
-  uint32_t length = ReadLE<uint8_t>();
+CArchive& CArchive::ReadStringField(CString& s) {
+  uint32_t length = Take<uint8_t>();
   if (length == 0xFF) {
-    length = ReadLE<uint16_t>();
-    if (length == 0xFFFF) length = ReadLE<uint32_t>();
+    length = Take<uint16_t>();
+    if (length == 0xFFFF) length = Take<uint32_t>();
   }
   if (length > BytesLeft()) throw CArchiveException(CArchiveException::badIndex);
   if (const unsigned char* bytes = m_memory != nullptr ? m_memory->TakeHere(length) : nullptr) {
-    s = CString(std::string(reinterpret_cast<const char*>(bytes), length));
+    s.str().assign(reinterpret_cast<const char*>(bytes), length);
     return *this;
   }
   std::string text(length, '\0');

@@ -96,10 +96,13 @@ class QORDATA_API CMemFile : public CFile {
   // The next `count` bytes where they lie, the position moved past them; null,
   // position unchanged, when fewer are left.
   const unsigned char* TakeHere(size_t count) {
-    if (BytesLeftHere() < count) return nullptr;
-    const unsigned char* at = m_data.data() + m_pos;
-    m_pos += count;
+    const unsigned char* at = PeekHere(count);
+    if (at != nullptr) m_pos += count;
     return at;
+  }
+  // The same without moving the position.
+  const unsigned char* PeekHere(size_t count) const {
+    return BytesLeftHere() < count ? nullptr : m_data.data() + m_pos;
   }
   bool ReadToDelimiter(char delimiter, std::string& text) override;
   void Write(const void* buffer, unsigned count) override;
