@@ -92,11 +92,7 @@ trap cleanup EXIT
 # One server for every test program, so each start does not pay for a new one.
 wineserver -p
 wineboot --init >/dev/null 2>&1 || true
-# Tests that do not pass under Wine yet are named here and left out (see the file).
-failing=$(grep -v '^#' scripts/windows_failing_tests.txt | sed '/^$/d')
-echo "Left out of the Windows tests, not yet passing there: $(echo "$failing" | wc -l) (scripts/windows_failing_tests.txt)"
-exclude="^($(echo "$failing" | sed 's/[.]/[.]/g' | paste -sd'|'))\$"
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300 -E "$exclude")
+(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300)
 end_leg "Windows: tests under Wine"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -4,7 +4,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
+#include "platform/filesystem.h"
 #include "platform/win32_util.h"
 
 namespace {
@@ -33,8 +36,12 @@ HANDLE InheritableFile(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs `program` with `args`, standard input a pipe that holds `input`, standard
-// output and error into the named files; the exit status, -1 when it cannot run.
+// What failed when a run could not start, in the error file in place of the
+// program's own words, so that a failing test says why.
+void ReportNoStart(const std::string& errPath, const char* step, const std::string& program, DWORD error) {
+  std::ofstream(qordata::NativePath(errPath), std::ios::binary | std::ios::app)
+      << "test support: " << step << " for " << program << " failed with Windows error " << error << "\n";
+}
 }  // namespace
 
 int RunProcess(const std::string& program, const std::vector<std::string>& args, const std::string& input,
@@ -43,7 +50,10 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
   for (const std::string& arg : args) commandLine += L" " + QuotedArgument(arg);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return -1;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    ReportNoStart(errPath, "CreatePipe", program, GetLastError());
+    return -1;
+  }
   SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
   STARTUPINFOW startup{};
@@ -54,7 +64,18 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   int status = -1;
-  if (CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+  // Under Wine on a busy machine a start now and then fails for want of the
+  // system's resources, before the tool runs at all: that is tried again, and the
+  // last failure told.
+  bool started = false;
+  DWORD startError = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(500);
+    started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                             &process) != FALSE;
+    if (!started) startError = GetLastError();
+  }
+  if (started) {
     CloseHandle(readEnd);
     readEnd = nullptr;
     // A run that fails before reading its input closes the pipe under the writer.
@@ -76,5 +97,6 @@ int RunProcess(const std::string& program, const std::vector<std::string>& args,
   for (HANDLE h : {readEnd, writeEnd, out, err}) {
     if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
+  if (!started) ReportNoStart(errPath, "CreateProcessW", program, startError);
   return status;
 }
