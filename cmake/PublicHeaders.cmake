@@ -45,6 +45,7 @@ set(QORDATA_PUBLIC_HEADERS
   platform/exceptions.h
   platform/export.h
   platform/file.h
+  platform/large_pages.h
   platform/message_box.h
   platform/object.h
   platform/registry.h

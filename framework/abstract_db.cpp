@@ -8,9 +8,11 @@
 
 #include "framework/block_cipher.h"
 #include "framework/column_codec.h"
+#include "framework/record_arena.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "platform/large_pages.h"
 #include "platform/string_format.h"
 
 namespace {
@@ -164,6 +166,12 @@ void IQorAbstractDB::EncryptBlock(unsigned char* data, unsigned long length) {
 
 void IQorAbstractDB::DecryptBlock(unsigned char* data, unsigned long length) {
   qordata::ApplyBlockCipher(data, length, qordata::GetCipherKey());
+}
+
+void* IQorAbstractRecord::operator new(size_t size) { return qordata::CRecordArena::Allocate(size); }
+
+void IQorAbstractRecord::operator delete(void* record, size_t size) noexcept {
+  qordata::CRecordArena::Release(record, size);
 }
 
 int IQorAbstractDB::ReadBinary(const char* fileName) {
@@ -340,10 +348,12 @@ void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const
 
 void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
                                const BlockHead& head, const RecordReserve& reserve) {
-  std::vector<unsigned char> block(static_cast<size_t>(outer.BytesLeft()));
-  outer.ReadExact(block.data(), static_cast<unsigned>(block.size()));
-  if (m_bEncrypted) DecryptBlock(block.data(), block.size());
-  CMemFile memory(std::move(block));
+  // Bulk memory: read into as it is, not zeroed first, and in large pages.
+  const size_t size = static_cast<size_t>(outer.BytesLeft());
+  const qordata::BulkBytes block = qordata::AllocateBulkBytes(size);
+  outer.ReadExact(block.get(), static_cast<unsigned>(size));
+  if (m_bEncrypted) DecryptBlock(block.get(), size);
+  CMemFile memory(CMemFile::Borrowed{}, block.get(), size);
   CArchive ar(&memory, CArchive::load);
   Clear();
   CString title;
@@ -370,6 +380,8 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
     SetLastError(74, "Incompatible database version. Cannot be loaded.");
     return;
   }
+  // Records take about as much memory as their bytes in the block.
+  qordata::CRecordArena records(static_cast<size_t>(ar.BytesLeft()));
   // A record without a mark reads nothing; stopping there keeps a damaged block
   // from spinning forever.
   int number = 0;

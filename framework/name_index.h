@@ -14,9 +14,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <type_traits>
-#include <vector>
+
+#include "platform/large_pages.h"
 
 namespace qordata {
 
@@ -123,7 +123,11 @@ class CNameIndex {
       uint32_t offset;
       Key key;
     };
-    std::vector<Pending> pending(count);
+    BulkVector<Pending> pending;
+    pending.reserve(count);
+    // Room for names as long as most are, so that the pool seldom moves while it
+    // grows; what a load does not use is never touched.
+    if constexpr (kCopies) m_pool.reserve(m_pool.size() + count * kTypicalNameBytes);
     for (size_t i = 0; i < count; ++i) {
       const char* name = nameOf(i);
       name = name ? name : "";
@@ -139,18 +143,19 @@ class CNameIndex {
       } else {
         hash = Hash(name, scopeOf(i));
       }
-      pending[i] = Pending{hash, offset, keyOf(i)};
+      pending.push_back(Pending{hash, offset, keyOf(i)});
       filed(i, hash);
     }
-    // A counting sort by the upper bits of each name's home slot.
+    // A counting sort by the upper bits of each name's home slot, with few
+    // enough buckets that their counts stay in the cache.
     size_t slotBits = 0;
     while ((size_t{1} << slotBits) < m_slots.size()) ++slotBits;
-    const size_t bucketBits = slotBits < 16 ? slotBits : 16;
+    const size_t bucketBits = slotBits < 12 ? slotBits : 12;
     const size_t shift = slotBits - bucketBits;
-    std::vector<uint32_t> next((size_t{1} << bucketBits) + 1, 0);
+    BulkVector<uint32_t> next((size_t{1} << bucketBits) + 1, 0);
     for (const Pending& p : pending) ++next[((p.hash & Mask()) >> shift) + 1];
     for (size_t b = 1; b < next.size(); ++b) next[b] += next[b - 1];
-    std::vector<uint32_t> order(count);
+    BulkVector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) order[next[(pending[i].hash & Mask()) >> shift]++] = static_cast<uint32_t>(i);
     for (uint32_t i : order) {
       Slot& slot = m_slots[FreeSlotFor(pending[i].hash)];
@@ -168,6 +173,8 @@ class CNameIndex {
  private:
   static constexpr uint32_t kEmpty = UINT32_MAX;
   static constexpr uint32_t kRemoved = UINT32_MAX - 1;
+  // A folded name and its terminator, for most names a record holds.
+  static constexpr size_t kTypicalNameBytes = 16;
 
   struct Slot {
     uint32_t hash;
@@ -194,8 +201,8 @@ class CNameIndex {
   void Rebuild(size_t count) {
     size_t capacity = 16;
     while ((count + 1) * 4 > capacity * 3) capacity *= 2;
-    std::vector<Slot> slots(capacity, Slot{0, kEmpty, Key()});
-    std::string pool;
+    BulkVector<Slot> slots(capacity, Slot{0, kEmpty, Key()});
+    BulkString pool;
     pool.reserve(m_liveBytes);
     for (const Slot& old : m_slots) {
       if (old.offset == kEmpty || old.offset == kRemoved) continue;
@@ -234,8 +241,8 @@ class CNameIndex {
     return hash;
   }
 
-  std::vector<Slot> m_slots;
-  std::string m_pool;
+  BulkVector<Slot> m_slots;
+  BulkString m_pool;
   size_t m_live = 0;
   size_t m_filled = 0;     // live and removed slots
   size_t m_liveBytes = 0;  // pool bytes of live names

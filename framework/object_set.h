@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "platform/large_pages.h"
 
 namespace qordata {
 
@@ -69,7 +70,7 @@ class CObjectSet {
   void Rebuild(size_t count) {
     size_t capacity = 16;
     while ((count + 1) * 4 > capacity * 3) capacity *= 2;
-    std::vector<const void*> slots(capacity, nullptr);
+    BulkVector<const void*> slots(capacity, nullptr);
     for (const void* object : m_slots) {
       if (object == nullptr || object == Removed()) continue;
       size_t i = Home(object, capacity - 1);
@@ -80,7 +81,7 @@ class CObjectSet {
     m_filled = m_live;
   }
 
-  std::vector<const void*> m_slots;
+  BulkVector<const void*> m_slots;
   size_t m_live = 0;
   size_t m_filled = 0;  // live and removed slots
 };

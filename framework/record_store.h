@@ -42,6 +42,7 @@
 
 #include "framework/name_index.h"
 #include "framework/object_set.h"
+#include "platform/large_pages.h"
 
 namespace qordata {
 
@@ -107,7 +108,7 @@ class CRecordStore {
     Key key;
     uint32_t nameHash;  // of the name the record was filed under
   };
-  using const_iterator = typename std::vector<Entry>::const_iterator;
+  using const_iterator = typename BulkVector<Entry>::const_iterator;
 
   CRecordStore() = default;
   // Copies of the records, filed as the originals are (under the keys and names
@@ -364,7 +365,7 @@ class CRecordStore {
   }
   void RequireFiled() const { assert(m_unfiled >= m_entries.size()); }
 
-  std::vector<Entry> m_entries;
+  BulkVector<Entry> m_entries;
   size_t m_unfiled = 0;    // entries from here on are not filed by name yet
   bool m_loading = false;  // while a CLoad lives
   Names m_names;

@@ -113,12 +113,24 @@ void CFile::Flush() {
   if (m_file && std::fflush(m_file) != 0) Fail(errno);
 }
 
-CMemFile::CMemFile(const unsigned char* data, size_t size) : m_data(data, data + size) {}
+CMemFile::CMemFile(const unsigned char* data, size_t size) : m_data(data, data + size) { Track(); }
+
+void CMemFile::Hold() const {
+  if (!m_borrowed) return;
+  m_data.assign(m_bytes, m_bytes + m_size);
+  m_borrowed = false;
+  Track();
+}
+
+const std::vector<unsigned char>& CMemFile::Data() const {
+  Hold();
+  return m_data;
+}
 
 bool CMemFile::ReadToDelimiter(char delimiter, std::string& text) {
-  if (m_pos >= m_data.size()) return false;
-  const unsigned char* from = m_data.data() + m_pos;
-  const size_t left = m_data.size() - m_pos;
+  if (m_pos >= m_size) return false;
+  const unsigned char* from = m_bytes + m_pos;
+  const size_t left = m_size - m_pos;
   const void* found = std::memchr(from, static_cast<unsigned char>(delimiter), left);
   const size_t length = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - from) : left;
   text.append(reinterpret_cast<const char*>(from), length);
@@ -128,6 +140,7 @@ bool CMemFile::ReadToDelimiter(char delimiter, std::string& text) {
 
 void CMemFile::Write(const void* buffer, unsigned count) {
   if (count == 0) return;
+  Hold();
   size_t needed = m_pos + count;
   if (needed > m_data.capacity()) {
     size_t steps = (needed + m_grow - 1) / m_grow;
@@ -136,10 +149,11 @@ void CMemFile::Write(const void* buffer, unsigned count) {
   if (needed > m_data.size()) m_data.resize(needed);
   std::memcpy(m_data.data() + m_pos, buffer, count);
   m_pos = needed;
+  Track();
 }
 
 uint64_t CMemFile::Seek(int64_t offset, SeekPosition from) {
-  int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_pos) : static_cast<int64_t>(m_data.size());
+  int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_pos) : static_cast<int64_t>(m_size);
   int64_t target = base + offset;
   if (target < 0) throw CFileException(EINVAL, nullptr);
   m_pos = static_cast<size_t>(target);
@@ -147,8 +161,10 @@ uint64_t CMemFile::Seek(int64_t offset, SeekPosition from) {
 }
 
 std::vector<unsigned char> CMemFile::Detach() {
+  Hold();
   std::vector<unsigned char> out;
   out.swap(m_data);
   m_pos = 0;
+  Track();
   return out;
 }

@@ -78,7 +78,11 @@ class QORDATA_API CMemFile : public CFile {
   // A file over a copy of the given bytes, positioned at the start.
   CMemFile(const unsigned char* data, size_t size);
   // A file over these bytes, taken over without a copy, positioned at the start.
-  explicit CMemFile(std::vector<unsigned char>&& data) : m_data(std::move(data)) {}
+  explicit CMemFile(std::vector<unsigned char>&& data) : m_data(std::move(data)) { Track(); }
+  // A file that reads the given bytes where they lie, which must outlive it; it
+  // copies them only when it is written or asked for its Data.
+  struct Borrowed {};
+  CMemFile(Borrowed, const unsigned char* data, size_t size) : m_bytes(data), m_size(size), m_borrowed(true) {}
 
   void Close() override {}
   bool IsOpen() const override { return true; }
@@ -86,13 +90,13 @@ class QORDATA_API CMemFile : public CFile {
   // Read and GetBytesLeft without the virtual call: what an archive that knows
   // its file is a plain memory file uses, field by field.
   unsigned ReadHere(void* buffer, unsigned count) {
-    const size_t left = m_pos < m_data.size() ? m_data.size() - m_pos : 0;
+    const size_t left = m_pos < m_size ? m_size - m_pos : 0;
     const size_t n = count < left ? count : left;
-    if (n != 0) std::memcpy(buffer, m_data.data() + m_pos, n);
+    if (n != 0) std::memcpy(buffer, m_bytes + m_pos, n);
     m_pos += n;
     return static_cast<unsigned>(n);
   }
-  uint64_t BytesLeftHere() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
+  uint64_t BytesLeftHere() const { return m_pos < m_size ? m_size - m_pos : 0; }
   // The next `count` bytes where they lie, the position moved past them; null,
   // position unchanged, when fewer are left.
   const unsigned char* TakeHere(size_t count) {
@@ -102,20 +106,31 @@ class QORDATA_API CMemFile : public CFile {
   }
   // The same without moving the position.
   const unsigned char* PeekHere(size_t count) const {
-    return BytesLeftHere() < count ? nullptr : m_data.data() + m_pos;
+    return BytesLeftHere() < count ? nullptr : m_bytes + m_pos;
   }
   bool ReadToDelimiter(char delimiter, std::string& text) override;
   void Write(const void* buffer, unsigned count) override;
   uint64_t Seek(int64_t offset, SeekPosition from) override;
   uint64_t GetPosition() const override { return m_pos; }
-  uint64_t GetLength() const override { return m_data.size(); }
+  uint64_t GetLength() const override { return m_size; }
   void Flush() override {}
 
-  const std::vector<unsigned char>& Data() const { return m_data; }
+  const std::vector<unsigned char>& Data() const;
   std::vector<unsigned char> Detach();
 
  private:
-  std::vector<unsigned char> m_data;
+  // Reads go to m_bytes and m_size: the held bytes, or the borrowed ones.
+  void Track() const {
+    m_bytes = m_data.data();
+    m_size = m_data.size();
+  }
+  // Borrowed bytes become held ones.
+  void Hold() const;
+
+  mutable std::vector<unsigned char> m_data;
+  mutable const unsigned char* m_bytes = nullptr;
+  mutable size_t m_size = 0;
+  mutable bool m_borrowed = false;
   size_t m_pos = 0;
   unsigned m_grow = 1024;
 };

@@ -1,0 +1,114 @@
+#include "framework/record_arena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+#include "platform/large_pages.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QORDATA_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define QORDATA_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+// Outside AddressSanitizer builds, memory freed inside a piece is not watched.
+#define QORDATA_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define QORDATA_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
+#endif
+
+namespace qordata {
+
+namespace {
+// Pieces double from a size that a small database does not waste, or from about
+// what the load expects, up to one that large pages back whole.
+constexpr size_t kFirstPieceBytes = size_t{16} << 10;
+constexpr size_t kLargestPieceBytes = 2 * kLargePageBytes;
+// A record larger than this (none is) comes from the heap even in an arena.
+constexpr size_t kLargestObjectBytes = size_t{4} << 10;
+// Before each record: the piece it lies in, null for one from the heap. Sixteen
+// bytes keep the record aligned as the heap would align it.
+constexpr size_t kTagBytes = 16;
+
+thread_local CRecordArena* t_open = nullptr;
+
+constexpr size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+}  // namespace
+
+struct CRecordArena::Piece {
+  // One per record in the piece, and one while the arena may still fill it.
+  std::atomic<size_t> holds{1};
+  size_t bytes;
+  explicit Piece(size_t size) : bytes(size) {}
+
+  static constexpr size_t HeadBytes() { return RoundUp(sizeof(Piece), kTagBytes); }
+
+  void Drop() noexcept {
+    if (holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const size_t size = bytes;
+    QORDATA_UNPOISON(this, size);
+    this->~Piece();
+    FreeBulk(this, size);
+  }
+};
+
+CRecordArena::CRecordArena(size_t expectedBytes) : m_outer(t_open), m_nextPieceBytes(kFirstPieceBytes) {
+  while (m_nextPieceBytes < expectedBytes && m_nextPieceBytes < kLargestPieceBytes) m_nextPieceBytes *= 2;
+  t_open = this;
+}
+
+CRecordArena::~CRecordArena() {
+  t_open = m_outer;
+  LetGoOfPiece();
+}
+
+void CRecordArena::LetGoOfPiece() noexcept {
+  if (m_piece == nullptr) return;
+  QORDATA_POISON(m_next, static_cast<size_t>(m_end - m_next));
+  m_piece->Drop();
+  m_piece = nullptr;
+  m_next = m_end = nullptr;
+}
+
+void CRecordArena::StartPiece(size_t bytes) {
+  void* memory = AllocateBulk(bytes);
+  LetGoOfPiece();
+  m_piece = new (memory) Piece(bytes);
+  m_next = static_cast<unsigned char*>(memory) + Piece::HeadBytes();
+  m_end = static_cast<unsigned char*>(memory) + bytes;
+  QORDATA_POISON(m_next, static_cast<size_t>(m_end - m_next));
+}
+
+void* CRecordArena::Take(size_t bytes) {
+  if (static_cast<size_t>(m_end - m_next) < bytes) {
+    StartPiece(m_nextPieceBytes);
+    if (m_nextPieceBytes < kLargestPieceBytes) m_nextPieceBytes *= 2;
+  }
+  unsigned char* at = m_next;
+  m_next += bytes;
+  m_piece->holds.fetch_add(1, std::memory_order_relaxed);
+  QORDATA_UNPOISON(at, bytes);
+  *reinterpret_cast<Piece**>(at) = m_piece;
+  return at + kTagBytes;
+}
+
+void* CRecordArena::Allocate(size_t size) {
+  const size_t bytes = RoundUp(kTagBytes + size, kTagBytes);
+  if (t_open != nullptr && size <= kLargestObjectBytes) return t_open->Take(bytes);
+  void* memory = ::operator new(bytes);
+  *static_cast<Piece**>(memory) = nullptr;
+  return static_cast<unsigned char*>(memory) + kTagBytes;
+}
+
+void CRecordArena::Release(void* object, size_t size) noexcept {
+  if (object == nullptr) return;
+  unsigned char* at = static_cast<unsigned char*>(object) - kTagBytes;
+  Piece* piece = *reinterpret_cast<Piece**>(at);
+  if (piece == nullptr) {
+    ::operator delete(at);
+    return;
+  }
+  QORDATA_POISON(at, RoundUp(kTagBytes + size, kTagBytes));
+  piece->Drop();
+}
+
+}  // namespace qordata

@@ -1,0 +1,92 @@
+#include "platform/large_pages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <iterator>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace qordata {
+
+namespace {
+// From this size a buffer is rounded up to whole large pages: the rest of the
+// last one costs less than the small pages' faults.
+constexpr size_t kBulkFromBytes = kLargePageBytes / 2;
+
+// Large pages given back are kept, up to this much, for the next load: a load
+// that follows another (a host reloading a database, a script opening one file
+// after another) then finds its memory ready instead of faulted and zeroed anew.
+constexpr size_t kKeptBytes = size_t{64} << 20;
+
+size_t WholeLargePages(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
+
+class CKeptPieces {
+ public:
+  // Room for every piece that may be kept, so that keeping one never allocates.
+  CKeptPieces() { m_pieces.reserve(kKeptBytes / kLargePageBytes); }
+  void* Take(size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The piece given back last is the likeliest still in the caches.
+    for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it) {
+      if (it->second != bytes) continue;
+      void* memory = it->first;
+      m_pieces.erase(std::next(it).base());
+      m_bytes -= bytes;
+      return memory;
+    }
+    return nullptr;
+  }
+  bool Keep(void* memory, size_t bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bytes + bytes > kKeptBytes) return false;
+    m_pieces.emplace_back(memory, bytes);
+    m_bytes += bytes;
+    return true;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::pair<void*, size_t>> m_pieces;
+  size_t m_bytes = 0;
+};
+
+// Never destroyed: a database held in a static may give its memory back after
+// every other static of the program is gone.
+CKeptPieces& Kept() {
+  static CKeptPieces* kept = new CKeptPieces;
+  return *kept;
+}
+}  // namespace
+
+void AdviseLargePages(void* data, size_t size) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePageBytes - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
+
+void* AllocateBulk(size_t bytes) {
+  if (bytes < kBulkFromBytes) return ::operator new(bytes);
+  const size_t whole = WholeLargePages(bytes);
+  if (void* kept = Kept().Take(whole)) return kept;
+  void* memory = ::operator new(whole, std::align_val_t(kLargePageBytes));
+  AdviseLargePages(memory, whole);
+  return memory;
+}
+
+void FreeBulk(void* memory, size_t bytes) noexcept {
+  if (bytes < kBulkFromBytes) {
+    ::operator delete(memory);
+  } else if (!Kept().Keep(memory, WholeLargePages(bytes))) {
+    ::operator delete(memory, std::align_val_t(kLargePageBytes));
+  }
+}
+
+}  // namespace qordata
