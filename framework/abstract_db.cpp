@@ -403,7 +403,11 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
     }
     // Records of a block are about as long as one another: the first tells
     // roughly how many the rest of the bytes hold.
-    if (number == 1 && reserve) reserve(1 + static_cast<size_t>(ar.BytesLeft() / (memory.GetPosition() - before)));
+    if (number == 1) {
+      const size_t more = static_cast<size_t>(ar.BytesLeft() / (memory.GetPosition() - before));
+      records.ExpectMore(more);
+      if (reserve) reserve(1 + more);
+    }
     if (add(record.get())) {
       record.release();
     } else if (m_pReporter != nullptr) {

@@ -22,12 +22,16 @@ namespace {
 // Pieces double from a size that a small database does not waste, or from about
 // what the load expects, up to one that large pages back whole.
 constexpr size_t kFirstPieceBytes = size_t{16} << 10;
-constexpr size_t kLargestPieceBytes = 2 * kLargePageBytes;
+constexpr size_t kLargestPieceBytes = kLargePageBytes;
 // A record larger than this (none is) comes from the heap even in an arena.
 constexpr size_t kLargestObjectBytes = size_t{4} << 10;
-// Before each record: the piece it lies in, null for one from the heap. Sixteen
-// bytes keep the record aligned as the heap would align it.
-constexpr size_t kTagBytes = 16;
+// Records are aligned as the heap aligns them.
+constexpr size_t kAlignment = 16;
+// Just before each record: the piece it lies in, null for one from the heap. In
+// a piece a record and its tag take what the heap would give the record alone
+// (its size and a word, in steps of the alignment); a record from the heap has
+// a whole step before it.
+constexpr size_t kTagBytes = sizeof(void*);
 
 thread_local CRecordArena* t_open = nullptr;
 
@@ -40,7 +44,7 @@ struct CRecordArena::Piece {
   size_t bytes;
   explicit Piece(size_t size) : bytes(size) {}
 
-  static constexpr size_t HeadBytes() { return RoundUp(sizeof(Piece), kTagBytes); }
+  static constexpr size_t HeadBytes() { return RoundUp(sizeof(Piece), kAlignment); }
 
   void Drop() noexcept {
     if (holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
@@ -73,16 +77,30 @@ void CRecordArena::StartPiece(size_t bytes) {
   void* memory = AllocateBulk(bytes);
   LetGoOfPiece();
   m_piece = new (memory) Piece(bytes);
-  m_next = static_cast<unsigned char*>(memory) + Piece::HeadBytes();
+  // Tags sit a word before the aligned places of the records.
+  m_next = static_cast<unsigned char*>(memory) + Piece::HeadBytes() + kAlignment - kTagBytes;
   m_end = static_cast<unsigned char*>(memory) + bytes;
   QORDATA_POISON(m_next, static_cast<size_t>(m_end - m_next));
+  // Pieces double up to the largest; past a piece made for what was expected,
+  // they start small again.
+  if (bytes > kLargestPieceBytes) {
+    m_nextPieceBytes = kFirstPieceBytes;
+  } else if (bytes < kLargestPieceBytes) {
+    m_nextPieceBytes = bytes * 2 < kLargestPieceBytes ? bytes * 2 : kLargestPieceBytes;
+  }
+}
+
+void CRecordArena::ExpectMore(size_t count) {
+  const size_t left = static_cast<size_t>(m_end - m_next);
+  const size_t needed = count * m_lastBytes;
+  if (needed <= left) return;
+  const size_t piece = Piece::HeadBytes() + kAlignment + needed - left;
+  m_nextPieceBytes = piece > kFirstPieceBytes ? piece : kFirstPieceBytes;
 }
 
 void* CRecordArena::Take(size_t bytes) {
-  if (static_cast<size_t>(m_end - m_next) < bytes) {
-    StartPiece(m_nextPieceBytes);
-    if (m_nextPieceBytes < kLargestPieceBytes) m_nextPieceBytes *= 2;
-  }
+  m_lastBytes = bytes;
+  if (static_cast<size_t>(m_end - m_next) < bytes) StartPiece(m_nextPieceBytes);
   unsigned char* at = m_next;
   m_next += bytes;
   m_piece->holds.fetch_add(1, std::memory_order_relaxed);
@@ -92,11 +110,10 @@ void* CRecordArena::Take(size_t bytes) {
 }
 
 void* CRecordArena::Allocate(size_t size) {
-  const size_t bytes = RoundUp(kTagBytes + size, kTagBytes);
-  if (t_open != nullptr && size <= kLargestObjectBytes) return t_open->Take(bytes);
-  void* memory = ::operator new(bytes);
-  *static_cast<Piece**>(memory) = nullptr;
-  return static_cast<unsigned char*>(memory) + kTagBytes;
+  if (t_open != nullptr && size <= kLargestObjectBytes) return t_open->Take(RoundUp(kTagBytes + size, kAlignment));
+  unsigned char* memory = static_cast<unsigned char*>(::operator new(kAlignment + size));
+  *reinterpret_cast<Piece**>(memory + kAlignment - kTagBytes) = nullptr;
+  return memory + kAlignment;
 }
 
 void CRecordArena::Release(void* object, size_t size) noexcept {
@@ -104,10 +121,10 @@ void CRecordArena::Release(void* object, size_t size) noexcept {
   unsigned char* at = static_cast<unsigned char*>(object) - kTagBytes;
   Piece* piece = *reinterpret_cast<Piece**>(at);
   if (piece == nullptr) {
-    ::operator delete(at);
+    ::operator delete(static_cast<unsigned char*>(object) - kAlignment);
     return;
   }
-  QORDATA_POISON(at, RoundUp(kTagBytes + size, kTagBytes));
+  QORDATA_POISON(at, RoundUp(kTagBytes + size, kAlignment));
   piece->Drop();
 }
 

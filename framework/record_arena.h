@@ -20,6 +20,10 @@ class CRecordArena {
   CRecordArena(const CRecordArena&) = delete;
   CRecordArena& operator=(const CRecordArena&) = delete;
 
+  // About `count` more records like the last one made are coming: the next piece
+  // holds them all, so that the last piece of a load is not half empty.
+  void ExpectMore(size_t count);
+
   // A record's memory: from the thread's open arena, else from the heap.
   static void* Allocate(size_t size);
   // Gives back what Allocate gave, wherever it came from.
@@ -36,6 +40,7 @@ class CRecordArena {
   unsigned char* m_next = nullptr;
   unsigned char* m_end = nullptr;
   size_t m_nextPieceBytes;
+  size_t m_lastBytes = 0;  // what the last record made took
 };
 
 }  // namespace qordata

@@ -17,8 +17,11 @@ namespace {
 constexpr size_t kBulkFromBytes = kLargePageBytes / 2;
 
 // Large pages given back are kept, up to this much, for the next load: a load
-// that follows another (a host reloading a database, a script opening one file
-// after another) then finds its memory ready instead of faulted and zeroed anew.
+// that follows another of the same file (a host reloading a database, a script
+// opening one file after another) then finds its memory ready instead of
+// faulted and zeroed anew. A request no kept piece fits lets them all go, so
+// that loads of other sizes (a folder of databases) never hold kept memory
+// beside what they allocate.
 constexpr size_t kKeptBytes = size_t{64} << 20;
 
 size_t WholeLargePages(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
@@ -37,6 +40,9 @@ class CKeptPieces {
       m_bytes -= bytes;
       return memory;
     }
+    for (const auto& piece : m_pieces) ::operator delete(piece.first, std::align_val_t(kLargePageBytes));
+    m_pieces.clear();
+    m_bytes = 0;
     return nullptr;
   }
   bool Keep(void* memory, size_t bytes) {
