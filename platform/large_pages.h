@@ -18,11 +18,6 @@ namespace qordata {
 // The size of a large page, and the alignment a piece needs to be backed by them.
 constexpr size_t kLargePageBytes = size_t{2} << 20;
 
-// Asks the system to back the whole large pages within [data, data + size) with
-// large pages when they are first touched. Advice only: where the system offers
-// no such thing, or declines, the memory stays as it was.
-QORDATA_API void AdviseLargePages(void* data, size_t size);
-
 // `bytes` of memory, in large pages when there are enough bytes to fill most of
 // one; std::bad_alloc when there is none. Given back with FreeBulk and the same size.
 QORDATA_API void* AllocateBulk(size_t bytes);

@@ -65,8 +65,9 @@ CKeptPieces& Kept() {
   static CKeptPieces* kept = new CKeptPieces;
   return *kept;
 }
-}  // namespace
 
+// Asks the system to back the whole large pages within [data, data + size) with
+// large pages when they are first touched; advice only, which it may decline.
 void AdviseLargePages(void* data, size_t size) {
 #ifdef MADV_HUGEPAGE
   const uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
@@ -77,6 +78,8 @@ void AdviseLargePages(void* data, size_t size) {
   (void)size;
 #endif
 }
+
+}  // namespace
 
 void* AllocateBulk(size_t bytes) {
   if (bytes < kBulkFromBytes) return ::operator new(bytes);
