@@ -48,6 +48,7 @@ set(QORDATA_PUBLIC_HEADERS
   platform/large_pages.h
   platform/message_box.h
   platform/object.h
+  platform/prefetch.h
   platform/registry.h
   platform/string_table.h
   platform/sync.h

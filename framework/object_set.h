@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/large_pages.h"
+#include "platform/prefetch.h"
 
 namespace qordata {
 
@@ -18,6 +19,12 @@ class CObjectSet {
       if (m_slots[i] == object) return true;
     }
     return false;
+  }
+
+  // Starts fetching the slot where a look-up or an Add of `object` begins, so
+  // that a caller with other work to do meanwhile does not wait for it.
+  void Prefetch(const void* object) const {
+    if (!m_slots.empty()) qordata::Prefetch(&m_slots[Home(object, Mask())]);
   }
 
   // REQUIRES: `object` is not null and not held.

@@ -160,6 +160,13 @@ class CRecordStore {
     return m_objects.Contains(record);
   }
 
+  // A record a load has just made and will hand to Holds and Insert once it is
+  // read: the memory where they look for it is fetched while it is read.
+  void Expect(const Record* record) const {
+    static_assert(Traits::kGuarded, "only a guarded store knows its objects");
+    m_objects.Prefetch(record);
+  }
+
   // The record at 0-based position `index` in key order, or null.
   Record* At(size_t index) const { return index < m_entries.size() ? m_entries[index].record.get() : nullptr; }
 

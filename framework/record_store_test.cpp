@@ -323,6 +323,73 @@ TEST(IdIndexTest, FindsAddsAndRemovesInAnyOrder) {
   EXPECT_EQ(101, *std::as_const(index).Find(1 * 7919 - 500000));
 }
 
+// IDs close together are held by their distance from the lowest, others hashed;
+// an index may change over while it fills. Every pattern must find exactly what
+// it holds, whichever way it is held.
+TEST(IdIndexTest, HoldsEveryPatternOfIDs) {
+  auto run = [](int count, int (*idOf)(int)) {
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) ids.push_back(idOf(i));
+    return ids;
+  };
+  auto concat = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> ids;
+    size_t reserve;
+  };
+  const Case cases[] = {
+      {"ascending", run(5000, [](int i) { return i + 1; }), 0},
+      {"descending", run(5000, [](int i) { return 5000 - i; }), 0},
+      {"strided as a load by another key delivers them", run(5000, [](int i) { return (i % 50) * 100 + i / 50; }), 0},
+      {"strided, the count announced", run(5000, [](int i) { return (i % 50) * 100 + i / 50; }), 5000},
+      {"sparse", run(1000, [](int i) { return i * 7919 - 500000; }), 0},
+      {"close, then one far away, then close again",
+       concat(concat(run(3000, [](int i) { return i; }), {INT_MAX}), concat(run(1000, [](int i) { return 3000 + i; }), {INT_MIN})),
+       0},
+      {"close to the lowest int", run(3000, [](int i) { return INT_MIN + i; }), 0},
+      {"close to the largest int, descending", run(3000, [](int i) { return INT_MAX - i; }), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qordata::CIdIndex<int> index;
+    index.Reserve(c.reserve);
+    for (size_t i = 0; i < c.ids.size(); ++i) index.Add(c.ids[i], static_cast<int>(i));
+    for (size_t i = 0; i < c.ids.size(); i += 3) index.Remove(c.ids[i]);
+    size_t live = 0;
+    for (size_t i = 0; i < c.ids.size(); ++i) {
+      const int* value = index.Find(c.ids[i]);
+      if (i % 3 == 0) {
+        EXPECT_EQ(nullptr, value) << c.ids[i];
+      } else {
+        ++live;
+        ASSERT_NE(nullptr, value) << c.ids[i];
+        EXPECT_EQ(static_cast<int>(i), *value);
+      }
+    }
+    EXPECT_EQ(live, index.Size());
+    std::vector<std::pair<int, int>> visited;
+    index.ForEach([&visited](int id, int value) { visited.emplace_back(id, value); });
+    ASSERT_EQ(live, visited.size());
+    for (const auto& [id, value] : visited) EXPECT_EQ(c.ids[static_cast<size_t>(value)], id);
+    // IDs next to the ones held, and the far ends, are not held.
+    const auto [lowest, highest] = std::minmax_element(c.ids.begin(), c.ids.end());
+    if (*lowest > INT_MIN) {
+      EXPECT_EQ(nullptr, index.Find(*lowest - 1));
+    }
+    if (*highest < INT_MAX) {
+      EXPECT_EQ(nullptr, index.Find(*highest + 1));
+    }
+    // What was removed can come back.
+    for (size_t i = 0; i < c.ids.size(); i += 3) index.Add(c.ids[i], -1);
+    EXPECT_EQ(c.ids.size(), index.Size());
+    EXPECT_EQ(-1, *index.Find(c.ids[0]));
+  }
+}
+
 TEST(ObjectSetTest, TellsItsObjectsApart) {
   std::vector<Item> items(500);
   qordata::CObjectSet set;
