@@ -92,7 +92,23 @@ trap cleanup EXIT
 # One server for every test program, so each start does not pay for a new one.
 wineserver -p
 wineboot --init >/dev/null 2>&1 || true
-(cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+# The tests that failed without writing a single line: Wine did not start the
+# program at all (seen now and then on a loaded machine), so the test never ran.
+tests_that_never_started() {
+  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; silent = 0 }
+       /^Output:$/ { getline; getline; silent = ($0 == "<end of output>") }
+       /^Test Failed\.$/ && silent { print name }' "$build/Testing/Temporary/LastTest.log"
+}
+if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300); then
+  # Those are run once more; a test that ran and failed fails the leg as it is.
+  failed=$(sort "$build/Testing/Temporary/LastTestsFailed.log" | cut -d: -f2-)
+  never_started=$(tests_that_never_started | sort)
+  if [ -z "$never_started" ] || [ "$failed" != "$never_started" ]; then
+    exit 1
+  fi
+  echo "Windows: Wine did not start these tests; running them once more:" $never_started >&2
+  (cd "$build" && ctest --rerun-failed --output-on-failure --timeout 300)
+fi
 end_leg "Windows: tests under Wine"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
