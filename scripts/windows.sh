@@ -101,7 +101,7 @@ tests_that_never_started() {
 }
 if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300); then
   # Those are run once more; a test that ran and failed fails the leg as it is.
-  failed=$(sort "$build/Testing/Temporary/LastTestsFailed.log" | cut -d: -f2-)
+  failed=$(cut -d: -f2- "$build/Testing/Temporary/LastTestsFailed.log" | sort)
   never_started=$(tests_that_never_started | sort)
   if [ -z "$never_started" ] || [ "$failed" != "$never_started" ]; then
     exit 1
