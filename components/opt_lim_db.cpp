@@ -181,11 +181,7 @@ void COptLimDB::Serialize(CArchive& ar) {
   // The names of a loaded block are filed once it is read.
   const auto filing = m_records.Load();
   SerializeBlock(
-      ar, Walker(), [this] {
-        auto record = std::make_unique<COPLRecord>();
-        m_records.Expect(record.get());
-        return record;
-      },
+      ar, Walker(), [this] { return m_records.MakeForLoad(); },
       [this](IQorAbstractRecord* record) { return AddRecord(static_cast<COPLRecord*>(record), 0); }, nullptr,
       [this](size_t count) { m_records.Reserve(count); });
 }

@@ -116,11 +116,7 @@ void CPowerLimDB::Serialize(CArchive& ar) {
   // A stale error would make ReadBinary report a good load as failed.
   ClearLastError();
   SerializeBlock(
-      ar, nullptr, [this] {
-        auto record = std::make_unique<CPilRecord>();
-        m_records.Expect(record.get());
-        return record;
-      },
+      ar, nullptr, [this] { return m_records.MakeForLoad(); },
       [this](IQorAbstractRecord* item) { return AddRecord(static_cast<CPilRecord*>(item), 0); }, maxPilID,
       [this](size_t count) { m_records.Reserve(count); });
 }

@@ -39,7 +39,7 @@ class CIdIndex {
   void Add(int id, const Value& value) {
     if (m_direct && !CoverDirectly(id)) {
       m_direct = false;
-      Rebuild(m_live + 1 > m_expected ? m_live + 1 : m_expected);
+      Rebuild(IdsToHold());
     }
     if (m_direct) {
       m_slots[DirectOffset(id)] = Slot{id, kLive, value};
@@ -112,6 +112,10 @@ class CIdIndex {
   static constexpr int64_t kSpanSlack = 4096;
   static constexpr int64_t kFirstSpan = 16;
 
+  // The IDs to make room for when one more is added: those held and that one,
+  // or as many as Reserve announced.
+  size_t IdsToHold() const { return m_live + 1 > m_expected ? m_live + 1 : m_expected; }
+
   const Slot* DirectSlot(int id) const {
     const int64_t offset = int64_t{id} - m_low;
     return offset >= 0 && offset < static_cast<int64_t>(m_slots.size()) ? &m_slots[static_cast<size_t>(offset)]
@@ -126,8 +130,7 @@ class CIdIndex {
     if (size > 0 && DirectSlot(id) != nullptr) return true;
     const int64_t low = size == 0 || id < m_low ? int64_t{id} : m_low;
     const int64_t high = size == 0 || int64_t{id} >= m_low + size ? int64_t{id} + 1 : m_low + size;
-    const int64_t ids = static_cast<int64_t>(m_live + 1 > m_expected ? m_live + 1 : m_expected);
-    const int64_t allowed = kSpanPerId * ids + kSpanSlack;
+    const int64_t allowed = kSpanPerId * static_cast<int64_t>(IdsToHold()) + kSpanSlack;
     if (high - low > allowed) return false;
     // At first room for the IDs expected, then doubling, so that IDs coming one
     // by one widen it only now and then.

@@ -160,11 +160,13 @@ class CRecordStore {
     return m_objects.Contains(record);
   }
 
-  // A record a load has just made and will hand to Holds and Insert once it is
-  // read: the memory where they look for it is fetched while it is read.
-  void Expect(const Record* record) const {
+  // A new record for a load to read and then hand to Holds and Insert: the
+  // memory where they will look for it is fetched while it is read.
+  std::unique_ptr<Record> MakeForLoad() const {
     static_assert(Traits::kGuarded, "only a guarded store knows its objects");
-    m_objects.Prefetch(record);
+    auto record = std::make_unique<Record>();
+    m_objects.Prefetch(record.get());
+    return record;
   }
 
   // The record at 0-based position `index` in key order, or null.
