@@ -17,28 +17,10 @@ const char kOlderTitle[] = "JAX Efficiency";
 const char kHeaderSeparator[] = "       ";
 const char kDuplicateID[] = "Duplicate record ID is not allowed.";
 
-// Exact comparison, made total: NaN equals NaN and lies above every number.
-int CompareExact(double a, double b) {
-  const bool nanA = std::isnan(a), nanB = std::isnan(b);
-  if (nanA || nanB) return static_cast<int>(nanA) - static_cast<int>(nanB);
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 CString WholeColumn(double value) { return QorMakeStrValue(qordata::TruncateToInt(value), 3, 3); }
 
 CString DecimalColumn(double value) { return TrimmedColumn(value, 1, 6); }
 }  // namespace
-
-CompEffKey::CompEffKey(const CQorCompEffRec& record)
-    : CompEffKey(record.m_nGID, record.m_dVACMin, record.m_dVOut, record.m_dPOut) {}
-
-bool CompEffKey::operator<(const CompEffKey& other) const {
-  if (m_nGID != other.m_nGID) return m_nGID < other.m_nGID;
-  int order = CompareExact(m_dVACMin, other.m_dVACMin);
-  if (order == 0) order = CompareExact(m_dVOut, other.m_dVOut);
-  if (order == 0) order = CompareExact(m_dPOut, other.m_dPOut);
-  return order < 0;
-}
 
 CQorCompEffRec::CQorCompEffRec(const CQorCompEffRec* other) {
   if (other) *this = *other;

@@ -14,6 +14,7 @@
 // Every record is filed twice, by ID and by CompEffKey, and owned once.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,7 +37,16 @@ struct QORDATA_API CompEffKey {
   // The key the record's fields make now.
   explicit CompEffKey(const CQorCompEffRec& record);
 
-  bool operator<(const CompEffKey& other) const;
+  // Inline, like the constructor from a record below: a key that a call needs in
+  // memory is copied on from there in wider pieces than it was written in, and
+  // such a copy waits for every store before it (the slots a load fills).
+  bool operator<(const CompEffKey& other) const {
+    if (m_nGID != other.m_nGID) return m_nGID < other.m_nGID;
+    int order = CompareExact(m_dVACMin, other.m_dVACMin);
+    if (order == 0) order = CompareExact(m_dVOut, other.m_dVOut);
+    if (order == 0) order = CompareExact(m_dPOut, other.m_dPOut);
+    return order < 0;
+  }
   // Neither is less than the other.
   bool operator==(const CompEffKey& other) const { return !(*this < other) && !(other < *this); }
   bool operator!=(const CompEffKey& other) const { return !(*this == other); }
@@ -45,6 +55,14 @@ struct QORDATA_API CompEffKey {
   double m_dVACMin = 0.0;
   double m_dVOut = 0.0;
   double m_dPOut = 0.0;
+
+ private:
+  // Exact comparison, made total: NaN equals NaN and lies above every number.
+  static int CompareExact(double a, double b) {
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB) return static_cast<int>(nanA) - static_cast<int>(nanB);
+    return a < b ? -1 : (b < a ? 1 : 0);
+  }
 };
 
 class QORDATA_API CQorCompEffRec : public IQorAbstractRecord {
@@ -78,6 +96,9 @@ class QORDATA_API CQorCompEffRec : public IQorAbstractRecord {
   double m_dEfficiency = 0.0;
   double m_dDissip = 0.0;
 };
+
+inline CompEffKey::CompEffKey(const CQorCompEffRec& record)
+    : CompEffKey(record.m_nGID, record.m_dVACMin, record.m_dVOut, record.m_dPOut) {}
 
 // How the efficiency store keys and copies its records: by key, the order of
 // files and walks; the database finds them by ID through an index of its own.

@@ -349,6 +349,7 @@ void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const
 void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
                                const BlockHead& head, const RecordReserve& reserve) {
   // Bulk memory: read into as it is, not zeroed first, and in large pages.
+  qordata::BeginBulkLoad();
   const size_t size = static_cast<size_t>(outer.BytesLeft());
   const qordata::BulkBytes block = qordata::AllocateBulkBytes(size);
   outer.ReadExact(block.get(), static_cast<unsigned>(size));

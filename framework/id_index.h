@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/large_pages.h"
+#include "platform/prefetch.h"
 
 namespace qordata {
 
@@ -42,7 +43,11 @@ class CIdIndex {
       Rebuild(IdsToHold());
     }
     if (m_direct) {
-      m_slots[DirectOffset(id)] = Slot{id, kLive, value};
+      const size_t offset = DirectOffset(id);
+      // IDs held by distance mostly come in order: the slots a few IDs on are
+      // fetched now, so that filing them does not wait for memory.
+      if (offset + kWriteAhead < m_slots.size()) PrefetchForWrite(&m_slots[offset + kWriteAhead]);
+      m_slots[offset] = Slot{id, kLive, value};
       ++m_live;
       return;
     }
@@ -108,6 +113,7 @@ class CIdIndex {
     Value value;
   };
   // How far apart IDs may lie and still be held by distance.
+  static constexpr size_t kWriteAhead = 8;
   static constexpr int64_t kSpanPerId = 2;
   static constexpr int64_t kSpanSlack = 4096;
   static constexpr int64_t kFirstSpan = 16;

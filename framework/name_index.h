@@ -119,6 +119,9 @@ class CNameIndex {
     if (count == 0) return;
     if ((m_filled + count + 1) * 4 > m_slots.size() * 3) Rebuild(m_live + count);
     struct Pending {
+      // Made in place, for the reason CRecordStore's entries are.
+      Pending(uint32_t nameHash, uint32_t poolOffset, const Key& filedKey)
+          : hash(nameHash), offset(poolOffset), key(filedKey) {}
       uint32_t hash;
       uint32_t offset;
       Key key;
@@ -143,7 +146,7 @@ class CNameIndex {
       } else {
         hash = Hash(name, scopeOf(i));
       }
-      pending.push_back(Pending{hash, offset, keyOf(i)});
+      pending.emplace_back(hash, offset, keyOf(i));
       filed(i, hash);
     }
     // A counting sort by the upper bits of each name's home slot, with few

@@ -1,10 +1,12 @@
 #include "framework/record_arena.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "platform/large_pages.h"
+#include "platform/prefetch.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -32,6 +34,7 @@ constexpr size_t kAlignment = 16;
 // (its size and a word, in steps of the alignment); a record from the heap has
 // a whole step before it.
 constexpr size_t kTagBytes = sizeof(void*);
+constexpr std::ptrdiff_t kWriteAheadBytes = 512;
 
 thread_local CRecordArena* t_open = nullptr;
 
@@ -39,15 +42,19 @@ constexpr size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) 
 }  // namespace
 
 struct CRecordArena::Piece {
-  // One per record in the piece, and one while the arena may still fill it.
-  std::atomic<size_t> holds{1};
+  // While the arena fills the piece it holds kArenaHold, whatever was released
+  // meanwhile; letting go, it turns that into one hold per record it made. A
+  // record made costs no atomic step then: such a step waits for every store
+  // before it, and a load's stores mostly miss the caches.
+  static constexpr size_t kArenaHold = SIZE_MAX / 2;
+  std::atomic<size_t> holds{kArenaHold};
   size_t bytes;
   explicit Piece(size_t size) : bytes(size) {}
 
   static constexpr size_t HeadBytes() { return RoundUp(sizeof(Piece), kAlignment); }
 
-  void Drop() noexcept {
-    if (holds.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  void Drop(size_t count) noexcept {
+    if (holds.fetch_sub(count, std::memory_order_acq_rel) != count) return;
     const size_t size = bytes;
     QORDATA_UNPOISON(this, size);
     this->~Piece();
@@ -68,8 +75,9 @@ CRecordArena::~CRecordArena() {
 void CRecordArena::LetGoOfPiece() noexcept {
   if (m_piece == nullptr) return;
   QORDATA_POISON(m_next, static_cast<size_t>(m_end - m_next));
-  m_piece->Drop();
+  m_piece->Drop(Piece::kArenaHold - m_made);
   m_piece = nullptr;
+  m_made = 0;
   m_next = m_end = nullptr;
 }
 
@@ -103,7 +111,11 @@ void* CRecordArena::Take(size_t bytes) {
   if (static_cast<size_t>(m_end - m_next) < bytes) StartPiece(m_nextPieceBytes);
   unsigned char* at = m_next;
   m_next += bytes;
-  m_piece->holds.fetch_add(1, std::memory_order_relaxed);
+  // Records are written as soon as they are made, and a store that misses the
+  // caches holds up the stores after it: the memory a few records on is fetched
+  // now.
+  if (m_end - m_next > kWriteAheadBytes) PrefetchForWrite(m_next + kWriteAheadBytes);
+  ++m_made;
   QORDATA_UNPOISON(at, bytes);
   *reinterpret_cast<Piece**>(at) = m_piece;
   return at + kTagBytes;
@@ -125,7 +137,7 @@ void CRecordArena::Release(void* object, size_t size) noexcept {
     return;
   }
   QORDATA_POISON(at, RoundUp(kTagBytes + size, kAlignment));
-  piece->Drop();
+  piece->Drop(1);
 }
 
 }  // namespace qordata

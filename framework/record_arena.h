@@ -37,6 +37,7 @@ class CRecordArena {
 
   CRecordArena* m_outer;
   Piece* m_piece = nullptr;
+  size_t m_made = 0;  // records made from m_piece
   unsigned char* m_next = nullptr;
   unsigned char* m_end = nullptr;
   size_t m_nextPieceBytes;

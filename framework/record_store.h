@@ -43,6 +43,7 @@
 #include "framework/name_index.h"
 #include "framework/object_set.h"
 #include "platform/large_pages.h"
+#include "platform/prefetch.h"
 
 namespace qordata {
 
@@ -104,9 +105,17 @@ class CRecordStore {
   using NameKey = std::conditional_t<kListOrder, uint64_t, Key>;
 
   struct Entry {
+    // A new record's entry, its key made in place from the record (and place):
+    // a key made beside the entries and copied in is read back in wider pieces
+    // than it was written in, and such a read waits for every store before it to
+    // reach memory, where a load's stores mostly miss the caches.
+    Entry(std::unique_ptr<Record> held, uint64_t place) : record(std::move(held)), key(KeyOf(*record, place)) {}
+    Entry(std::unique_ptr<Record> held, const Key& filedKey, uint32_t filedNameHash)
+        : record(std::move(held)), key(filedKey), nameHash(filedNameHash) {}
+
     std::unique_ptr<Record> record;
     Key key;
-    uint32_t nameHash;  // of the name the record was filed under
+    uint32_t nameHash = 0;  // of the name the record was filed under
   };
   using const_iterator = typename BulkVector<Entry>::const_iterator;
 
@@ -119,7 +128,7 @@ class CRecordStore {
     for (const Entry& entry : other.m_entries) {
       std::unique_ptr<Record> copy = Traits::Clone(*entry.record);
       if constexpr (Traits::kGuarded) m_objects.Add(copy.get());
-      m_entries.push_back(Entry{std::move(copy), entry.key, entry.nameHash});
+      m_entries.emplace_back(std::move(copy), entry.key, entry.nameHash);
     }
     m_unfiled = m_entries.size();
   }
@@ -131,6 +140,7 @@ class CRecordStore {
     return *this;
   }
   CRecordStore(CRecordStore&&) noexcept = default;
+  ~CRecordStore() { DeleteRecords(); }
   CRecordStore& operator=(CRecordStore&&) noexcept = default;
 
   void swap(CRecordStore& other) noexcept {
@@ -140,6 +150,7 @@ class CRecordStore {
     std::swap(m_names, other.m_names);
     std::swap(m_objects, other.m_objects);
     std::swap(m_nextPlace, other.m_nextPlace);
+    std::swap(m_lastMade, other.m_lastMade);
   }
 
   size_t Size() const { return m_entries.size(); }
@@ -160,12 +171,17 @@ class CRecordStore {
     return m_objects.Contains(record);
   }
 
-  // A new record for a load to read and then hand to Holds and Insert: the
-  // memory where they will look for it is fetched while it is read.
-  std::unique_ptr<Record> MakeForLoad() const {
+  // A new record for a load to read and then hand to Holds and Insert. A load's
+  // records lie one after the other in memory, so where they will look for the
+  // record a few on is fetched now: it is in the caches by the time that one
+  // comes.
+  std::unique_ptr<Record> MakeForLoad() {
     static_assert(Traits::kGuarded, "only a guarded store knows its objects");
+    constexpr uintptr_t kAhead = 4;
     auto record = std::make_unique<Record>();
-    m_objects.Prefetch(record.get());
+    const uintptr_t at = reinterpret_cast<uintptr_t>(record.get());
+    m_objects.Prefetch(reinterpret_cast<const void*>(at + (at - m_lastMade) * kAhead));
+    m_lastMade = at;
     return record;
   }
 
@@ -203,21 +219,29 @@ class CRecordStore {
   // Files `record` under its key (and name), or at the end of a list-ordered
   // store. REQUIRES: the key is absent.
   Record* Insert(std::unique_ptr<Record> record) {
-    const Key key = MakeKey(*record);
     Record* stored = record.get();
     if constexpr (Traits::kGuarded) m_objects.Add(stored);
+    m_entries.emplace_back(std::move(record), m_nextPlace);
+    if constexpr (kListOrder) ++m_nextPlace;
+    const size_t last = m_entries.size() - 1;
+    // The entries of a load are written one after the other: those a few on
+    // are fetched now, so that writing them does not wait for memory.
+    if (last + kWriteAhead < m_entries.capacity()) PrefetchForWrite(m_entries.data() + last + kWriteAhead);
     // Loads deliver key order: appending needs neither a search nor a move.
-    const bool append = m_entries.empty() || m_entries.back().key < key;
-    if (append && m_loading) {
-      m_entries.push_back(Entry{std::move(record), key, 0});
-      return stored;
+    const bool append = last == 0 || m_entries[last - 1].key < m_entries[last].key;
+    if (append && m_loading) return stored;
+    try {
+      FileUnfiled(last);
+      m_entries[last].nameHash = FileName(*stored, m_entries[last].key);
+    } catch (...) {
+      if constexpr (Traits::kGuarded) m_objects.Remove(stored);
+      m_entries.pop_back();
+      throw;
     }
-    FileUnfiled();
-    const uint32_t nameHash = FileName(*record, key);
-    if (append) {
-      m_entries.push_back(Entry{std::move(record), key, nameHash});
-    } else {
-      m_entries.insert(LowerBound(key), Entry{std::move(record), key, nameHash});
+    if (!append) {
+      const auto place = std::lower_bound(m_entries.begin(), m_entries.end() - 1, m_entries[last].key,
+                                          [](const Entry& entry, const Key& k) { return entry.key < k; });
+      std::rotate(place, m_entries.end() - 1, m_entries.end());
     }
     m_unfiled = m_entries.size();
     return stored;
@@ -250,6 +274,7 @@ class CRecordStore {
   }
 
   void Clear() {
+    DeleteRecords();
     m_entries.clear();
     m_unfiled = 0;
     m_names.Clear();
@@ -322,9 +347,11 @@ class CRecordStore {
                             [](const Entry& entry, const Key& k) { return entry.key < k; });
   }
 
-  Key MakeKey(const Record& record) {
+  static constexpr size_t kWriteAhead = 8;
+
+  static Key KeyOf(const Record& record, uint64_t place) {
     if constexpr (kListOrder) {
-      return Traits::KeyOf(record, m_nextPlace++);
+      return Traits::KeyOf(record, place);
     } else {
       return Traits::KeyOf(record);
     }
@@ -359,14 +386,24 @@ class CRecordStore {
     }
   }
 
-  // Files the names of the entries a load appended (see CLoad).
-  void FileUnfiled() {
-    const size_t from = m_unfiled < m_entries.size() ? m_unfiled : m_entries.size();
-    m_unfiled = m_entries.size();
+  // Deleting a record writes to it: those a few on are fetched meanwhile.
+  void DeleteRecords() noexcept {
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (i + kWriteAhead < m_entries.size()) PrefetchForWrite(m_entries[i + kWriteAhead].record.get());
+      m_entries[i].record.reset();
+    }
+  }
+
+  // Files the names of the entries a load appended (see CLoad), up to `end`.
+  void FileUnfiled(size_t end = SIZE_MAX) {
+    end = std::min(end, m_entries.size());
+    if (m_unfiled >= end) return;
+    const size_t from = m_unfiled;
+    m_unfiled = end;
     if constexpr (Traits::kNamed) {
       auto entry = [this, from](size_t i) -> Entry& { return m_entries[from + i]; };
       m_names.AddMany(
-          m_entries.size() - from, [&](size_t i) { return Traits::NameOf(*entry(i).record); },
+          end - from, [&](size_t i) { return Traits::NameOf(*entry(i).record); },
           [&](size_t i) { return NameKeyOf(entry(i).key); },
           [&](size_t i) { return CNameScopeOf<Traits>::Of(*entry(i).record); },
           [&](size_t i, uint32_t hash) { entry(i).nameHash = hash; });
@@ -380,6 +417,7 @@ class CRecordStore {
   Names m_names;
   CObjectSet m_objects;
   uint64_t m_nextPlace = 0;  // of list-ordered stores: the place of the next record
+  uintptr_t m_lastMade = 0;  // the address of the record MakeForLoad made last
 };
 
 }  // namespace qordata

@@ -22,6 +22,11 @@ constexpr size_t kLargePageBytes = size_t{2} << 20;
 // one; std::bad_alloc when there is none. Given back with FreeBulk and the same size.
 QORDATA_API void* AllocateBulk(size_t bytes);
 QORDATA_API void FreeBulk(void* memory, size_t bytes) noexcept;
+// A load of a database begins: bulk memory given back before now is kept for it
+// only as long as its requests find pieces of their sizes there.
+QORDATA_API void BeginBulkLoad();
+// The bytes of bulk memory given back and kept for a next load.
+QORDATA_API size_t KeptBulkBytes();
 
 // Bytes of bulk memory, not zeroed, given back when they go.
 struct CBulkRelease {

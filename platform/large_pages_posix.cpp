@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <mutex>
@@ -19,9 +20,10 @@ constexpr size_t kBulkFromBytes = kLargePageBytes / 2;
 // Large pages given back are kept, up to this much, for the next load: a load
 // that follows another of the same file (a host reloading a database, a script
 // opening one file after another) then finds its memory ready instead of
-// faulted and zeroed anew. A request no kept piece fits lets them all go, so
-// that loads of other sizes (a folder of databases) never hold kept memory
-// beside what they allocate.
+// faulted and zeroed anew. A request no kept piece fits lets go of every piece
+// given back before the current load began, so that loads of other sizes (a
+// folder of databases) never hold an earlier load's memory beside their own;
+// what the current load gave back stays, since its next load asks for it again.
 constexpr size_t kKeptBytes = size_t{64} << 20;
 
 size_t WholeLargePages(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
@@ -34,29 +36,52 @@ class CKeptPieces {
     std::lock_guard<std::mutex> lock(m_mutex);
     // The piece given back last is the likeliest still in the caches.
     for (auto it = m_pieces.rbegin(); it != m_pieces.rend(); ++it) {
-      if (it->second != bytes) continue;
-      void* memory = it->first;
+      if (it->bytes != bytes) continue;
+      void* memory = it->memory;
       m_pieces.erase(std::next(it).base());
       m_bytes -= bytes;
       return memory;
     }
-    for (const auto& piece : m_pieces) ::operator delete(piece.first, std::align_val_t(kLargePageBytes));
-    m_pieces.clear();
-    m_bytes = 0;
+    LetGoOfEarlierLoads();
     return nullptr;
   }
   bool Keep(void* memory, size_t bytes) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bytes + bytes > kKeptBytes) return false;
-    m_pieces.emplace_back(memory, bytes);
+    m_pieces.push_back(Piece{memory, bytes, m_load});
     m_bytes += bytes;
     return true;
   }
+  void BeginLoad() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_load;
+  }
+  size_t Bytes() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bytes;
+  }
 
  private:
+  struct Piece {
+    void* memory;
+    size_t bytes;
+    uint64_t load;  // during which it was given back
+  };
+
+  void LetGoOfEarlierLoads() {
+    auto earlier = std::stable_partition(m_pieces.begin(), m_pieces.end(),
+                                         [this](const Piece& piece) { return piece.load == m_load; });
+    for (auto it = earlier; it != m_pieces.end(); ++it) {
+      ::operator delete(it->memory, std::align_val_t(kLargePageBytes));
+      m_bytes -= it->bytes;
+    }
+    m_pieces.erase(earlier, m_pieces.end());
+  }
+
   std::mutex m_mutex;
-  std::vector<std::pair<void*, size_t>> m_pieces;
+  std::vector<Piece> m_pieces;
   size_t m_bytes = 0;
+  uint64_t m_load = 0;
 };
 
 // Never destroyed: a database held in a static may give its memory back after
@@ -89,6 +114,10 @@ void* AllocateBulk(size_t bytes) {
   AdviseLargePages(memory, whole);
   return memory;
 }
+
+void BeginBulkLoad() { Kept().BeginLoad(); }
+
+size_t KeptBulkBytes() { return Kept().Bytes(); }
 
 void FreeBulk(void* memory, size_t bytes) noexcept {
   if (bytes < kBulkFromBytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 TEST(LargePagesTest, ABulkVectorKeepsItsItemsAcrossEverySizeOfPiece) {
@@ -26,6 +27,43 @@ TEST(LargePagesTest, LargePiecesGivenBackServeTheNextLoad) {
   void* second = qordata::AllocateBulk(bytes);
   EXPECT_EQ(first, second);
   qordata::FreeBulk(second, bytes);
+#endif
+}
+
+TEST(LargePagesTest, ALoadKeepsItsOwnPiecesAndLetsGoOfEarlierOnesAtASizeMissed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows gives an ordinary process no large pages, so nothing is kept for reuse";
+#else
+  constexpr size_t kPage = qordata::kLargePageBytes;
+  const size_t block = 5 * kPage, entries = 7 * kPage, names = 9 * kPage, other = 11 * kPage;
+  // A load asks for several sizes and gives the block back before it asks for
+  // the last: the block stays for the rest of the load, and every piece serves
+  // the next load of the same file, which asks in the same order.
+  qordata::BeginBulkLoad();
+  void* blockMemory = qordata::AllocateBulk(block);
+  void* entriesMemory = qordata::AllocateBulk(entries);
+  qordata::FreeBulk(blockMemory, block);
+  void* namesMemory = qordata::AllocateBulk(names);
+  EXPECT_EQ(block, qordata::KeptBulkBytes());
+  void* blockAgain = qordata::AllocateBulk(block);
+  EXPECT_EQ(blockMemory, blockAgain);
+  blockMemory = blockAgain;
+  const std::pair<size_t, void*> pieces[] = {{block, blockMemory}, {entries, entriesMemory}, {names, namesMemory}};
+  for (const auto& piece : pieces) qordata::FreeBulk(piece.second, piece.first);
+  EXPECT_EQ(block + entries + names, qordata::KeptBulkBytes());
+
+  qordata::BeginBulkLoad();
+  for (const auto& piece : pieces) {
+    void* memory = qordata::AllocateBulk(piece.first);
+    EXPECT_EQ(piece.second, memory) << piece.first;
+    qordata::FreeBulk(memory, piece.first);
+  }
+
+  // A load of another file: its first size missed, the earlier load's pieces go.
+  qordata::BeginBulkLoad();
+  void* otherMemory = qordata::AllocateBulk(other);
+  EXPECT_EQ(0u, qordata::KeptBulkBytes());
+  qordata::FreeBulk(otherMemory, other);
 #endif
 }
 

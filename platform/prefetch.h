@@ -22,4 +22,14 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
+// The same for memory about to be written: it arrives ready to be changed.
+inline void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__)
+  asm volatile("" : : "r"(address));
+  __builtin_prefetch(address, 1);
+#else
+  Prefetch(address);
+#endif
+}
+
 }  // namespace qordata
