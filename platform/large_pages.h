@@ -28,6 +28,17 @@ QORDATA_API void BeginBulkLoad();
 // The bytes of bulk memory given back and kept for a next load.
 QORDATA_API size_t KeptBulkBytes();
 
+// While one lives, the bulk memory its thread gives back goes back to the system
+// at once: for work that reads each file once (a folder loaded at start-up),
+// where what is kept would only add to the peak.
+class QORDATA_API CKeepNoBulk {
+ public:
+  CKeepNoBulk();
+  ~CKeepNoBulk();
+  CKeepNoBulk(const CKeepNoBulk&) = delete;
+  CKeepNoBulk& operator=(const CKeepNoBulk&) = delete;
+};
+
 // Bytes of bulk memory, not zeroed, given back when they go.
 struct CBulkRelease {
   size_t bytes;

@@ -26,6 +26,8 @@ constexpr size_t kBulkFromBytes = kLargePageBytes / 2;
 // what the current load gave back stays, since its next load asks for it again.
 constexpr size_t kKeptBytes = size_t{64} << 20;
 
+thread_local int t_keepNoBulk = 0;  // CKeepNoBulk objects alive on the thread
+
 size_t WholeLargePages(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
 
 class CKeptPieces {
@@ -119,10 +121,14 @@ void BeginBulkLoad() { Kept().BeginLoad(); }
 
 size_t KeptBulkBytes() { return Kept().Bytes(); }
 
+CKeepNoBulk::CKeepNoBulk() { ++t_keepNoBulk; }
+
+CKeepNoBulk::~CKeepNoBulk() { --t_keepNoBulk; }
+
 void FreeBulk(void* memory, size_t bytes) noexcept {
   if (bytes < kBulkFromBytes) {
     ::operator delete(memory);
-  } else if (!Kept().Keep(memory, WholeLargePages(bytes))) {
+  } else if (t_keepNoBulk > 0 || !Kept().Keep(memory, WholeLargePages(bytes))) {
     ::operator delete(memory, std::align_val_t(kLargePageBytes));
   }
 }

@@ -67,4 +67,23 @@ TEST(LargePagesTest, ALoadKeepsItsOwnPiecesAndLetsGoOfEarlierOnesAtASizeMissed) 
 #endif
 }
 
+TEST(LargePagesTest, NothingIsKeptWhileWorkReadsEachFileOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows gives an ordinary process no large pages, so nothing is kept for reuse";
+#else
+  const size_t bytes = 13 * qordata::kLargePageBytes;
+  qordata::BeginBulkLoad();
+  void* memory = qordata::AllocateBulk(bytes);
+  const size_t keptBefore = qordata::KeptBulkBytes();
+  {
+    const qordata::CKeepNoBulk readOnce;
+    qordata::FreeBulk(memory, bytes);
+    EXPECT_EQ(keptBefore, qordata::KeptBulkBytes());
+  }
+  memory = qordata::AllocateBulk(bytes);
+  qordata::FreeBulk(memory, bytes);
+  EXPECT_EQ(keptBefore + bytes, qordata::KeptBulkBytes());
+#endif
+}
+
 }  // namespace

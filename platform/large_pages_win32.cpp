@@ -14,4 +14,8 @@ void BeginBulkLoad() {}
 
 size_t KeptBulkBytes() { return 0; }
 
+CKeepNoBulk::CKeepNoBulk() = default;
+
+CKeepNoBulk::~CKeepNoBulk() = default;
+
 }  // namespace qordata
