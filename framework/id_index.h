@@ -112,8 +112,9 @@ class CIdIndex {
     State state;
     Value value;
   };
-  // How far apart IDs may lie and still be held by distance.
+  // Add fetches the slot this many IDs on from the one it fills.
   static constexpr size_t kWriteAhead = 8;
+  // How far apart IDs may lie and still be held by distance.
   static constexpr int64_t kSpanPerId = 2;
   static constexpr int64_t kSpanSlack = 4096;
   static constexpr int64_t kFirstSpan = 16;
