@@ -2,14 +2,18 @@
 // nothing else the benchmarks hold is counted. Usage: startup_peak <folder/>
 //
 // Every allocation of the process passes through the counting allocator below, so
-// the peak of live heap bytes during LoadAllDB is exact; the growth of the
+// the peak of live heap bytes during LoadAllDB is exact (each block counts what
+// the allocator holds for it, an aligned one what was asked for); the growth of the
 // resident set (ru_maxrss) is reported beside it. Both are set against the data
 // the load reads: the database files of the folder, the template design and the
 // pictures' bitmaps that the module carries.
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -32,16 +36,54 @@ namespace {
 size_t g_live = 0;
 size_t g_peak = 0;
 
+void Add(size_t bytes) {
+  g_live += bytes;
+  if (g_live > g_peak) g_peak = g_live;
+}
+
 void* Counted(void* block) {
-  if (block != nullptr) {
-    g_live += malloc_usable_size(block);
-    if (g_live > g_peak) g_peak = g_live;
-  }
+  if (block != nullptr) Add(malloc_usable_size(block));
   return block;
 }
 
+// Aligned allocations (the loads' large-page pieces) count the bytes asked for.
+// When the allocator maps one on its own, it reserves up to an alignment's worth
+// of address space more to align it, never touched and never resident, which
+// malloc_usable_size would count as held. The table is fixed: the hooks must
+// not allocate.
+struct AlignedPiece {
+  void* block;
+  size_t bytes;
+};
+AlignedPiece g_aligned[1024];
+size_t g_alignedUsed = 0;  // the table's slots in use or used before
+
+// Only page-aligned blocks can be aligned pieces: small blocks never are.
+bool MayBeAligned(void* block) { return (reinterpret_cast<uintptr_t>(block) & 4095) == 0; }
+
+void* CountedAligned(void* block, size_t size) {
+  if (block == nullptr || !MayBeAligned(block)) return Counted(block);
+  for (size_t i = 0; i < std::size(g_aligned); ++i) {
+    if (g_aligned[i].block != nullptr) continue;
+    g_aligned[i] = {block, size};
+    g_alignedUsed = std::max(g_alignedUsed, i + 1);
+    Add(size);
+    return block;
+  }
+  return Counted(block);
+}
+
 void Uncount(void* block) {
-  if (block != nullptr) g_live -= malloc_usable_size(block);
+  if (block == nullptr) return;
+  if (MayBeAligned(block)) {
+    for (size_t i = 0; i < g_alignedUsed; ++i) {
+      if (g_aligned[i].block != block) continue;
+      g_live -= g_aligned[i].bytes;
+      g_aligned[i] = {};
+      return;
+    }
+  }
+  g_live -= malloc_usable_size(block);
 }
 }  // namespace
 
@@ -56,10 +98,12 @@ void free(void* block) noexcept {
   Uncount(block);
   __libc_free(block);
 }
-void* memalign(size_t alignment, size_t size) noexcept { return Counted(__libc_memalign(alignment, size)); }
-void* aligned_alloc(size_t alignment, size_t size) noexcept { return Counted(__libc_memalign(alignment, size)); }
+void* memalign(size_t alignment, size_t size) noexcept { return CountedAligned(__libc_memalign(alignment, size), size); }
+void* aligned_alloc(size_t alignment, size_t size) noexcept {
+  return CountedAligned(__libc_memalign(alignment, size), size);
+}
 int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
-  *out = Counted(__libc_memalign(alignment, size));
+  *out = CountedAligned(__libc_memalign(alignment, size), size);
   return *out != nullptr || size == 0 ? 0 : ENOMEM;
 }
 }

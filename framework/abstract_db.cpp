@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/block_cipher.h"
+#include "framework/block_reader.h"
 #include "framework/column_codec.h"
 #include "framework/record_arena.h"
 #include "platform/archive.h"
@@ -348,14 +349,9 @@ void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const
 
 void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
                                const BlockHead& head, const RecordReserve& reserve) {
-  // Bulk memory: read into as it is, not zeroed first, and in large pages.
   qordata::BeginBulkLoad();
-  const size_t size = static_cast<size_t>(outer.BytesLeft());
-  const qordata::BulkBytes block = qordata::AllocateBulkBytes(size);
-  outer.ReadExact(block.get(), static_cast<unsigned>(size));
-  if (m_bEncrypted) DecryptBlock(block.get(), size);
-  CMemFile memory(CMemFile::Borrowed{}, block.get(), size);
-  CArchive ar(&memory, CArchive::load);
+  const CString key = qordata::GetCipherKey();
+  qordata::CBlockReader block(outer, outer.BytesLeft(), m_bEncrypted ? key.c_str() : nullptr);
   Clear();
   CString title;
   CQorAppVersionInfo stored;
@@ -363,8 +359,10 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
   // A block whose head cannot even be read (another key, not a database at all)
   // is refused like one of another version, not reported as damaged records.
   try {
-    ar >> title;
-    ar >> stored;
+    block.Parse([&title, &stored](CArchive& ar) {
+      ar >> title;
+      ar >> stored;
+    });
   } catch (CException&) {
     headerRead = false;
   }
@@ -372,7 +370,7 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
                         stored.m_nMinor == m_VersionInfo.m_nMinor;
   if (headerRead && head) {
     try {
-      head(ar);
+      block.Parse(head);
     } catch (CException&) {
       if (accepted) throw;
     }
@@ -381,31 +379,40 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
     SetLastError(74, "Incompatible database version. Cannot be loaded.");
     return;
   }
+  LoadRecords(block, create, add, reserve);
+}
+
+void IQorAbstractDB::LoadRecords(qordata::CBlockReader& block, const RecordFactory& create, const RecordAdder& add,
+                                 const RecordReserve& reserve) {
   // Records take about as much memory as their bytes in the block.
-  qordata::CRecordArena records(static_cast<size_t>(ar.BytesLeft()));
+  qordata::CRecordArena records(static_cast<size_t>(block.Left()));
   // A record without a mark reads nothing; stopping there keeps a damaged block
   // from spinning forever.
   int number = 0;
-  while (ar.BytesLeft() > 0) {
-    const uint64_t before = memory.GetPosition();
+  while (block.Left() > 0) {
+    const uint64_t before = block.Position();
     ++number;
-    std::unique_ptr<IQorAbstractRecord> record = create();
+    std::unique_ptr<IQorAbstractRecord> record;
     try {
-      record->Serialize(ar);
+      // A record read again over a wider window starts afresh.
+      block.Parse([&record, &create](CArchive& ar) {
+        record = create();
+        record->Serialize(ar);
+      });
     } catch (CException& e) {
       char why[256] = "";
       e.GetErrorMessage(why, sizeof why);
-      ReportUnreadTail(number, before, memory.GetLength(), why);
+      ReportUnreadTail(number, before, block.Size(), why);
       throw;
     }
-    if (memory.GetPosition() == before) {
-      ReportUnreadTail(number, before, memory.GetLength(), "no record mark");
+    if (block.Position() == before) {
+      ReportUnreadTail(number, before, block.Size(), "no record mark");
       break;
     }
     // Records of a block are about as long as one another: the first tells
     // roughly how many the rest of the bytes hold.
     if (number == 1) {
-      const size_t more = static_cast<size_t>(ar.BytesLeft() / (memory.GetPosition() - before));
+      const size_t more = static_cast<size_t>(block.Left() / (block.Position() - before));
       records.ExpectMore(more);
       if (reserve) reserve(1 + more);
     }
@@ -416,7 +423,7 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
       drop.what = EReadDrop::kRefusedRecord;
       drop.number = number;
       drop.offset = before;
-      drop.bytes = memory.GetPosition() - before;
+      drop.bytes = block.Position() - before;
       drop.text = GetLastError(drop.code);
       Report(drop);
     }

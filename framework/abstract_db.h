@@ -20,6 +20,9 @@
 #include "platform/object.h"
 
 class CArchive;
+namespace qordata {
+class CBlockReader;
+}
 
 // Scrambles each byte to its code doubled modulo 256, up to the first 0 byte.
 QORDATA_API void EncryptString(CString& s);
@@ -197,4 +200,6 @@ class QORDATA_API IQorAbstractDB : public ILastError {
   void StoreBlock(CArchive& ar, const RecordWalker& walk, const BlockHead& head);
   void LoadBlock(CArchive& ar, const RecordFactory& create, const RecordAdder& add, const BlockHead& head,
                  const RecordReserve& reserve);
+  void LoadRecords(qordata::CBlockReader& block, const RecordFactory& create, const RecordAdder& add,
+                   const RecordReserve& reserve);
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/archive_version.h"
 #include "framework/block_cipher.h"
+#include "framework/block_reader.h"
 #include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -314,6 +318,56 @@ TEST(AbstractDbTest, UnmarkedTrailingBytesEndTheLoad) {
   NoteDB back(0);
   LoadBlock(back, block);
   EXPECT_EQ(1, back.GetRecCount());
+}
+
+// A block many read windows long, with a record longer than a window in its
+// middle, loads whole from a file and from memory, clear or enciphered; cut
+// inside that record, it keeps the records before it and reports the rest
+// from the record's first byte.
+TEST(AbstractDbTest, BlocksLongerThanTheReadWindowLoadWhole) {
+  struct Tail : IQorReadReporter {
+    std::vector<SReadDrop> drops;
+    void Dropped(const SReadDrop& drop) override { drops.push_back(drop); }
+  };
+  const int kRecords = 20000;
+  const int kLongId = kRecords / 2;
+  const std::string longName(3 * qordata::CBlockReader::kWindowBytes, 'L');
+  auto nameOf = [&longName](int id) { return id == kLongId ? longName : std::string(id % 300, 'a' + id % 26); };
+  for (int encrypted : {0, 1}) {
+    NoteDB db(encrypted);
+    for (int id = 1; id <= kRecords; ++id) db.Add(new NoteRec(id, nameOf(id).c_str()));
+    const std::vector<unsigned char> block = StoreBlock(db);
+    ASSERT_GT(block.size(), 10 * qordata::CBlockReader::kWindowBytes);
+    TempDir dir;
+    dir.Write("notes.bin", std::string(block.begin(), block.end()));
+    NoteDB fromFile(encrypted), fromMemory(encrypted);
+    EXPECT_EQ(1, fromFile.ReadBinary(dir.File("notes.bin").c_str()));
+    EXPECT_EQ(1, fromMemory.ReadBinaryBytes(block.data(), block.size()));
+    for (NoteDB* back : {&fromFile, &fromMemory}) {
+      ASSERT_EQ(kRecords, back->GetRecCount());
+      for (int i = 0; i < kRecords; ++i) {
+        const auto* want = static_cast<NoteRec*>(db.GetRecord(static_cast<unsigned>(i)));
+        const auto* got = static_cast<NoteRec*>(back->GetRecord(static_cast<unsigned>(i)));
+        ASSERT_EQ(want->m_nID, got->m_nID);
+        ASSERT_EQ(want->m_strName.str(), got->m_strName.str()) << want->m_nID;
+      }
+    }
+
+    // The long record starts where the bytes of the records before it end.
+    NoteDB before(encrypted);
+    for (int id = 1; id < kLongId; ++id) before.Add(new NoteRec(id, nameOf(id).c_str()));
+    const size_t longStart = StoreBlock(before).size();
+    Tail tail;
+    NoteDB cut(encrypted);
+    cut.SetReadReporter(&tail);
+    EXPECT_EQ(0, cut.ReadBinaryBytes(block.data(), longStart + longName.size() / 2));
+    EXPECT_EQ(70, cut.GetLastError());
+    EXPECT_EQ(kLongId - 1, cut.GetRecCount());
+    ASSERT_EQ(1u, tail.drops.size());
+    EXPECT_EQ(EReadDrop::kBytesNotRead, tail.drops[0].what);
+    EXPECT_EQ(longStart, tail.drops[0].offset);
+    EXPECT_EQ(longName.size() / 2, tail.drops[0].bytes);
+  }
 }
 
 TEST(AbstractDbTest, ReadBinaryFromFile) {

@@ -88,7 +88,7 @@ CString GetCipherKey() {
   return (overridden != nullptr && *overridden != '\0') ? CString(overridden) : CString(QORDATA_DEFAULT_CIPHER_KEY);
 }
 
-void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key) {
+void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key, std::size_t streamOffset) {
   if (data == nullptr || length == 0 || key == nullptr) return;
   // Building the period costs far more than enciphering a block of its size, and
   // it depends on the key alone: each thread keeps the last one it built. Nothing
@@ -100,9 +100,10 @@ void ApplyBlockCipher(unsigned char* data, std::size_t length, const char* key) 
     periodKey = key;
   }
   if (stream.empty()) return;
-  for (size_t done = 0; done < length;) {
-    size_t chunk = std::min(length - done, stream.size());
-    XorInto(data + done, stream.data(), chunk);
+  size_t phase = streamOffset % stream.size();
+  for (size_t done = 0; done < length; phase = 0) {
+    const size_t chunk = std::min(length - done, stream.size() - phase);
+    XorInto(data + done, stream.data() + phase, chunk);
     done += chunk;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -60,6 +61,19 @@ TEST(BlockCipherTest, InvolutionPeriodAndRestart) {
   qordata::ApplyBlockCipher(halves.data(), 50, "xenrowak");
   qordata::ApplyBlockCipher(halves.data() + 50, 50, "xenrowak");
   EXPECT_NE(whole, halves);
+}
+
+// A block deciphered in pieces as it arrives, at any split and past the
+// stream's period, gives the bytes of one pass over it.
+TEST(BlockCipherTest, PiecesAtTheirOffsetsMatchOnePass) {
+  const std::vector<unsigned char> whole = ReferenceStream("xenrowak", 40000);
+  for (size_t piece : {size_t{1}, size_t{4095}, size_t{13800}, size_t{13801}, size_t{32768}}) {
+    std::vector<unsigned char> data(whole.size(), 0);
+    for (size_t at = 0; at < data.size(); at += piece) {
+      qordata::ApplyBlockCipher(data.data() + at, std::min(piece, data.size() - at), "xenrowak", at);
+    }
+    EXPECT_EQ(whole, data) << piece;
+  }
 }
 
 TEST(BlockCipherTest, KeyIsASettingWithTheBuiltDefault) {
