@@ -98,7 +98,9 @@ void free(void* block) noexcept {
   Uncount(block);
   __libc_free(block);
 }
-void* memalign(size_t alignment, size_t size) noexcept { return CountedAligned(__libc_memalign(alignment, size), size); }
+void* memalign(size_t alignment, size_t size) noexcept {
+  return CountedAligned(__libc_memalign(alignment, size), size);
+}
 void* aligned_alloc(size_t alignment, size_t size) noexcept {
   return CountedAligned(__libc_memalign(alignment, size), size);
 }

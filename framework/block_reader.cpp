@@ -7,11 +7,13 @@
 
 namespace qordata {
 
+// The window never starts under 16 bytes: the quarter of it a parse finds
+// ahead holds at least a record's 4-byte mark.
 CBlockReader::CBlockReader(CArchive& outer, uint64_t size, const char* key, size_t windowBytes)
     : m_outer(outer),
       m_size(size),
       m_key(key),
-      m_capacity(static_cast<size_t>(std::min<uint64_t>(std::max<size_t>(windowBytes, 16), std::max<uint64_t>(size, 16)))),
+      m_capacity(static_cast<size_t>(std::max<uint64_t>(std::min<uint64_t>(windowBytes, size), 16))),
       m_window(AllocateBulkBytes(m_capacity)) {
   Expose();
   Slide();
