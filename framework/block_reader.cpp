@@ -27,7 +27,7 @@ void CBlockReader::Slide() {
   const size_t at = Here();
   const size_t keep = m_filled - at;
   if (keep == m_capacity) {
-    Grow(keep);
+    Grow();
   } else if (at != 0) {
     std::memmove(m_window.get(), m_window.get() + at, keep);
   }
@@ -44,10 +44,10 @@ void CBlockReader::Slide() {
   Expose();
 }
 
-void CBlockReader::Grow(size_t keep) {
-  const size_t at = m_filled - keep;
+// Only a window that is full from its first byte grows: what it holds moves whole.
+void CBlockReader::Grow() {
   BulkBytes wider = AllocateBulkBytes(2 * m_capacity);
-  std::memcpy(wider.get(), m_window.get() + at, keep);
+  std::memcpy(wider.get(), m_window.get(), m_filled);
   m_window = std::move(wider);
   m_capacity *= 2;
 }

@@ -64,7 +64,7 @@ class CBlockReader {
   // Moves what is left of the window to its front, grows the window when that
   // fills it, and reads and deciphers what fits after it.
   void Slide();
-  void Grow(size_t keep);
+  void Grow();
   void Expose();
 
   CArchive& m_outer;
