@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-// Runs the chosen command; returns its exit status (see cli_error.h).
+// Runs the chosen command; returns its exit status (see exit_status.h).
 using CommandAction = std::function<int()>;
 
 // qordata db info | dump | pack | unpack | check | compare

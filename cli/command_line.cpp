@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/messages.h"
-#include "cli/output.h"
+#include "cli/exit_status.h"
+#include "services/input_error.h"
+#include "services/messages.h"
+#include "services/output.h"
 
 namespace {
 // Option groups are nameless subcommands to CLI11; they are not commands.

@@ -4,21 +4,22 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/db_check.h"
-#include "cli/db_compare.h"
-#include "cli/db_diff.h"
-#include "cli/db_kind.h"
-#include "cli/file_args.h"
-#include "cli/input_file.h"
-#include "cli/messages.h"
-#include "cli/output.h"
-#include "cli/output_file.h"
+#include "cli/exit_status.h"
 #include "components/power_lim_db.h"
-#include "platform/archive.h"
 #include "platform/code_page.h"
+#include "services/db_check.h"
+#include "services/db_compare.h"
+#include "services/db_diff.h"
+#include "services/db_kind.h"
+#include "services/db_write.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
+#include "services/output.h"
+#include "services/output_file.h"
 
 namespace {
 struct DbOptions {
@@ -31,29 +32,6 @@ struct DbOptions {
   bool plain = false;
   bool scrambled = false;
 };
-
-// The binary block through the database's own Serialize.
-void WriteBinaryFile(IQorAbstractDB& db, const std::string& target) {
-  WriteOutput(target, "packed", [&db](const std::string& path, const std::string& name) {
-    WriteArchiveFile(path, name, [&db, &name](CArchive& ar) {
-      db.ClearLastError();
-      db.Serialize(ar);
-      int code = 0;
-      const std::string text = LastErrorText(db, code);
-      if (code != 0) throw InputError(name, "cannot be written: " + text);
-    });
-  });
-}
-
-void WriteTextFile(IQorAbstractDB& db, const std::string& target) {
-  WriteOutput(target, "unpacked", [&db](const std::string& path, const std::string& name) {
-    db.ClearLastError();
-    if (db.Write(path.c_str())) return;
-    int code = 0;
-    const std::string text = LastErrorText(db, code);
-    throw InputError(name, "cannot be written" + (text.empty() ? std::string() : ": " + text));
-  });
-}
 
 // What was read is shown; a file the database did not take whole is damaged,
 // which the exit status tells, as the folder load's verdict would.
@@ -110,12 +88,7 @@ int Dump(const DbOptions& options) {
   const DbKind& kind = ResolveKind(file, options.kind);
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
-  const Table table = RecordsTable(kind, *db);
-  Json document;
-  document["file"] = file.Name();
-  document["kind"] = kind.name;
-  document["form"] = FormName(outcome.file.form);
-  WriteTable(std::cout, table, ParseOutputFormat(options.format), document, "records");
+  WriteDump(std::cout, kind, *db, ParseOutputFormat(options.format), file.Name(), FormName(outcome.file.form));
   return ShownStatus(file, outcome);
 }
 
@@ -158,14 +131,18 @@ int Repack(const DbOptions& options, bool packing) {
   }
   const std::string records = std::to_string(db->GetRecCount()) + " records";
   if (packing) {
-    WriteBinaryFile(*db, options.file2);
+    WriteOutput(options.file2, "packed", [&db](const std::string& path, const std::string& name) {
+      WriteDatabaseBinary(*db, path, name);
+    });
     Wrote(options.file2, "binary, " + records);
     return kExitSuccess;
   }
   // The cipher flag also switches the scrambling of the lines; the database's
   // own setting is the scrambled form.
   if (!options.scrambled) db->SetEncrypted(0);
-  WriteTextFile(*db, options.file2);
+  WriteOutput(options.file2, "unpacked", [&db](const std::string& path, const std::string& name) {
+    WriteDatabaseText(*db, path, name);
+  });
   Wrote(options.file2, std::string("text") + (db->IsEncrypted() ? "" : " in the clear") + ", " + records);
   return kExitSuccess;
 }

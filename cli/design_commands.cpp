@@ -6,21 +6,22 @@
 #include <iostream>
 #include <memory>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/design_diff.h"
-#include "cli/design_file.h"
-#include "cli/input_file.h"
-#include "cli/messages.h"
-#include "cli/output.h"
-#include "cli/output_file.h"
-#include "cli/variable_units.h"
+#include "cli/exit_status.h"
 #include "design/user_rec_db.h"
 #include "framework/locale_guard.h"
 #include "platform/code_page.h"
-#include "platform/string_format.h"
 #include "platform/filesystem.h"
+#include "platform/string_format.h"
+#include "services/design_diff.h"
+#include "services/design_file.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
+#include "services/output.h"
+#include "services/output_file.h"
+#include "services/variable_units.h"
 
 namespace {
 struct ShowOptions {

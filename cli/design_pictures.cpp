@@ -2,15 +2,18 @@
 // schematic and its device package, as BMP files.
 #include <iostream>
 
-#include "cli/cli_error.h"
-#include "cli/database_load.h"
-#include "cli/design_file.h"
-#include "cli/input_file.h"
-#include "cli/design_road.h"
-#include "cli/file_args.h"
+#include "cli/design_road_commands.h"
+#include "cli/exit_status.h"
 #include "components/picture_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
+#include "services/database_load.h"
+#include "services/design_file.h"
+#include "services/design_road.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
 
 namespace {
 std::string DesignKeyText(const CUserRecDB& design) {
@@ -40,7 +43,7 @@ int ExportDesignPictures(const DesignPicturesOptions& options) {
                        DesignKeyText(design) + "; nothing written");
   }
   if (!complete) {
-    PrintWarnings(warnings);
+    Warn(warnings);
     return kExitFound;
   }
 
@@ -52,7 +55,7 @@ int ExportDesignPictures(const DesignPicturesOptions& options) {
     WriteBitmap(*picture.bitmap, path);
     table.rows.push_back({picture.what, picture.bitmap->width, picture.bitmap->height, path});
   }
-  PrintWarnings(warnings);
+  Warn(warnings);
   WriteTable(std::cout, table, OutputFormat::kTable, Json(), "");
   return kExitSuccess;
 }

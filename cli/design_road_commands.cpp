@@ -1,12 +1,44 @@
 // The road commands under `qordata design`: what a host does with one design,
 // from reading it to saving it, a step a command.
+#include "cli/design_road_commands.h"
+
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <memory>
 
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/design_road.h"
+#include "cli/exit_status.h"
+#include "design/user_rec_db.h"
+#include "framework/locale_guard.h"
+#include "services/design_road.h"
+#include "services/input_file.h"
+#include "services/messages.h"
+
+int ShowDesignSummary(const DesignSummaryOptions& options) {
+  CUserRecDB design;
+  const DesignForm form = LoadDesign(design, InputFile(options.file));
+  // Values are shown with a decimal point, whatever the user's locale.
+  CQorCLocale cLocale;
+  const Table table = DesignSummaryTable(design);
+  std::vector<Fact> facts = DesignSummaryFacts(design, options.file, form);
+  WriteReport(std::cout, facts, table, ParseOutputFormat(options.format), "variables", {});
+  return kExitSuccess;
+}
+
+int ShowDesignLimits(const DesignLimitsOptions& options) {
+  CUserRecDB design;
+  const DesignForm form = LoadDesign(design, InputFile(options.file));
+  std::vector<std::string> warnings = LoadDatabases(options.folder).messages;
+  const DesignLimits found = AskDesignLimits(design, options.file);
+  warnings.insert(warnings.end(), found.warnings.begin(), found.warnings.end());
+  CQorCLocale cLocale;
+  Warn(warnings);
+  WriteReport(std::cout, DesignLimitsFacts(design, options.file, form, found), found.limits,
+              ParseOutputFormat(options.format), "limits", warnings);
+  return found.interval != nullptr ? kExitSuccess : kExitFound;
+}
 
 namespace {
 constexpr char kFileHelp[] = "design file (.UDF, .udx or .qdb)";

@@ -3,17 +3,20 @@
 #include <iostream>
 #include <map>
 
-#include "cli/cli_error.h"
-#include "cli/db_kind.h"
-#include "cli/design_file.h"
-#include "cli/input_file.h"
-#include "cli/design_road.h"
+#include "cli/design_road_commands.h"
+#include "cli/exit_status.h"
 #include "components/comp_db.h"
 #include "components/trf_db.h"
 #include "design/user_rec_db.h"
 #include "framework/accessors.h"
 #include "framework/locale_guard.h"
 #include "platform/code_page.h"
+#include "services/db_kind.h"
+#include "services/design_file.h"
+#include "services/design_road.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
 
 namespace {
 struct Shown {
@@ -99,7 +102,7 @@ int SelectDesignComponents(const DesignSelectOptions& options) {
                      core->m_nID});
   }
   facts.push_back({"changed", std::to_string(changes.rows.size()) + " variables", "changed", changes.rows.size()});
-  PrintWarnings(warnings);
+  Warn(warnings);
   WriteReport(std::cout, facts, changes, OutputFormat::kTable, "", warnings);
   std::cout << "wrote " << options.out << " (" << DesignFormName(FormOfName(options.out)) << ")\n";
   return kExitSuccess;

@@ -8,14 +8,9 @@
 #include <memory>
 #include <sstream>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/database_load.h"
-#include "cli/db_kind.h"
-#include "cli/file_args.h"
-#include "cli/input_file.h"
-#include "cli/output.h"
+#include "cli/exit_status.h"
 #include "components/capacity_db.h"
 #include "components/comp_db.h"
 #include "components/eff_db.h"
@@ -32,6 +27,12 @@
 #include "platform/bitmap.h"
 #include "platform/bmp_codec.h"
 #include "platform/message_box.h"
+#include "services/database_load.h"
+#include "services/db_kind.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/output.h"
 
 namespace {
 constexpr int kValidationError = 77;
@@ -169,13 +170,9 @@ struct FolderOptions {
 
 int FolderInfo(const FolderOptions& options) {
   const CString folder = DatabaseFolder(options.folder);
-  std::vector<ShownMessage> shown;
-  int loaded = 0;
-  {
-    MessageCapture capture;
-    loaded = LoadAllDB(folder);
-    shown = capture.Messages();
-  }
+  const CapturedLoad load = LoadFolderCapturing(folder);
+  const std::vector<ShownMessage>& shown = load.messages;
+  const bool loaded = load.loaded;
 
   LoadReport report(folder);
   report.File("err", GetErrorDB(), false);
@@ -195,7 +192,7 @@ int FolderInfo(const FolderOptions& options) {
   if (format == OutputFormat::kJson) {
     Json document;
     document["folder"] = folder.str();
-    document["loaded"] = loaded != 0;
+    document["loaded"] = loaded;
     document["databases"] = RowsAsJson(report.GetTable());
     document["messages"] = Json::array();
     for (const ShownMessage& message : shown) {

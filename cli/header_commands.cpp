@@ -4,15 +4,16 @@
 
 #include <memory>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
-#include "cli/db_kind.h"
-#include "cli/input_file.h"
-#include "cli/messages.h"
-#include "cli/output_file.h"
+#include "cli/exit_status.h"
 #include "components/opt_lim_db.h"
 #include "design/user_rec_db.h"
 #include "platform/string_table.h"
+#include "services/db_kind.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
+#include "services/output_file.h"
 
 namespace {
 // String table entries of the headers' own names.

@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/file_args.h"
-#include "cli/messages.h"
-#include "cli/output_file.h"
+#include "cli/exit_status.h"
 #include "framework/app_version.h"
-#include "framework/library_version.h"
 #include "framework/last_error.h"
+#include "framework/library_version.h"
 #include "platform/code_page.h"
 #include "platform/exceptions.h"
 #include "platform/standard_streams.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/messages.h"
+#include "services/output_file.h"
 
 namespace {
 // The module's product version, which the database files carry, and the interface
@@ -38,12 +39,19 @@ int Fail(const std::string& message) {
   return kExitUsage;
 }
 
+// The error in the tool's words: what the caller may give is an option.
+std::string ToolText(const InputError& e) {
+  std::string text = e.what();
+  if (e.GetRemedy() == InputError::Remedy::kGiveKind) text += "; pass --kind";
+  return text;
+}
+
 // A command has done its work only once its output got where it was going.
 int Finish(int status) {
   try {
     FinishStandardOutput();
   } catch (const InputError& e) {
-    return Fail(e.what());
+    return Fail(ToolText(e));
   }
   return status;
 }
@@ -52,11 +60,12 @@ int Run(const CommandAction& action) {
   try {
     return action();
   } catch (const InputError& e) {
-    return Fail(e.what());
+    return Fail(ToolText(e));
   } catch (CException& e) {
     return Fail(ExceptionText(e));
   } catch (const CQorException& e) {
-    return Fail(e.m_strMessage.str());
+    // The library's texts quote the host's, in the host's code page.
+    return Fail(qordata::HostToUtf8(e.m_strMessage.str()));
   } catch (const std::bad_alloc&) {
     return Fail("out of memory");
   } catch (const std::exception& e) {
@@ -104,7 +113,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return Fail(ParseErrorText(app, e));
   } catch (const InputError& e) {
-    return Fail(e.what());
+    return Fail(ToolText(e));
   }
   // A code page setting the tool cannot use would otherwise change its texts unseen.
   const std::string codePageProblem = qordata::CodePageSettingProblem();

@@ -100,6 +100,25 @@ TEST_F(QordataTest, DesignTextsComeBackFromTheXmlForm) {
   });
 }
 
+// The library's refusal of a second message of one name quotes the name in the
+// host's code page; the tool shows it in UTF-8, as every other text.
+TEST_F(QordataTest, LibraryErrorsQuoteHostTextsInUtf8) {
+  ScopedEnv windows1252(kCodePageSetting, "1252");
+  const Outcome dump = Qordata({"db", "dump", WriteMessages(dir, {{"one", "text"}}), "--format", "json"});
+  ASSERT_EQ(0, dump.status) << dump.err;
+  nlohmann::json document = nlohmann::json::parse(dump.out);
+  nlohmann::json& records = document["records"];
+  records[0]["Name"] = "K\xC3\xBC" "che";
+  nlohmann::json twin = records[0];
+  twin["ID"] = 2;
+  records.push_back(twin);
+  dir.Write("QorDb$.err.json", document.dump());
+
+  const Outcome check = Qordata({"db", "check", dir.File("QorDb$.err.json")});
+  EXPECT_EQ(1, check.status) << check.err;
+  EXPECT_NE(std::string::npos, check.out.find("Duplicate Error name \"K\xC3\xBC" "che\" not allowed!")) << check.out;
+}
+
 TEST_F(QordataTest, AnUnusableCodePageSettingIsWarnedOf) {
   ScopedEnv setting(kCodePageSetting, "latin1");
   const Outcome run = Qordata({"db", "dump", WriteBinary(dir, "err", "QorDb$.err")});

@@ -7,19 +7,21 @@
 // values it last saw and goes through the database's own checked update.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
-#include "cli/report/db_report.h"
-#include "cli/report/html_page.h"
 #include "platform/string_format.h"
 #include "python/bindings.h"
 #include "python/errors.h"
 #include "python/kinds_adapter.h"
 #include "python/py_text.h"
+#include "python/py_whole.h"
+#include "services/report/db_report.h"
+#include "services/report/html_page.h"
 
 namespace {
 constexpr int kNotFound = 76;
@@ -48,11 +50,11 @@ py::object ToPythonValue(const FieldValue& value) {
 FieldValue FromPythonValue(const py::handle& value) {
   if (value.is_none()) return std::monostate();
   if (py::isinstance<py::bool_>(value)) return static_cast<long long>(value.cast<bool>());
-  if (py::isinstance<py::int_>(value)) return value.cast<long long>();
+  if (py::isinstance<py::int_>(value)) return WholeNumberOrOverflow(value, "field value");
   if (py::isinstance<py::float_>(value)) return value.cast<double>();
   if (py::isinstance<py::str>(value)) return FromPython(value);
   // Numbers of other types (numpy's among them) say what they are through these.
-  if (py::hasattr(value, "__index__")) return py::int_(py::reinterpret_borrow<py::object>(value)).cast<long long>();
+  if (py::hasattr(value, "__index__")) return WholeNumberOrOverflow(value, "field value");
   if (py::hasattr(value, "__float__")) return py::float_(py::reinterpret_borrow<py::object>(value)).cast<double>();
   throw py::type_error("a field takes a number, a str or None");
 }
@@ -290,12 +292,15 @@ class Database {
     return found;
   }
 
-  py::object ById(long long id) const {
+  // An ID of any size: one no record can have is a KeyError like any other missing one.
+  py::object ById(const py::object& id) const {
+    RequireWhole(id, "an ID");
     if (m_state->kind.FieldIndex("ID") < 0) {
       throw QorError(0, m_state->source.file, "records of " + m_state->kind.Description() + " have no ID");
     }
-    py::object found = FindBy("ID", id);
-    if (found.is_none()) throw py::key_error("no record with ID " + std::to_string(id));
+    const std::optional<long long> number = WholeNumber(id);
+    py::object found = number ? FindBy("ID", *number) : py::none();
+    if (found.is_none()) throw py::key_error("no record with ID " + py::str(id).cast<std::string>());
     return found;
   }
 
@@ -338,7 +343,7 @@ class Database {
     const std::string target = PathFromPython(path);
     const std::string name = m_state->source.file.empty() ? "(database made in memory)" : m_state->source.file;
     const ReportedDatabase database{&m_state->kind.Entry(), name, &m_state->Open(), m_state->warnings};
-    WithToolErrors(target, nullptr, [&] { WriteHtmlPage(MakeDbReport(name, {database}), target); });
+    WithServiceErrors(target, nullptr, [&] { WriteHtmlPage(MakeDbReport(name, {database}), target); });
   }
 
   void Close() { m_state->db.reset(); }

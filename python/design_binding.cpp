@@ -5,20 +5,22 @@
 // holds the design alive, so dropping the design first leaves it usable.
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/design_file.h"
-#include "cli/report/design_report.h"
-#include "cli/report/html_page.h"
 #include "design/user_rec_db.h"
+#include "services/design_file.h"
+#include "services/report/design_report.h"
+#include "services/report/html_page.h"
 #include <pybind11/stl.h>
 
-#include "python/bindings.h"
 #include "framework/locale_guard.h"
+#include "python/bindings.h"
 #include "python/design_files.h"
 #include "python/errors.h"
 #include "python/py_text.h"
+#include "python/py_whole.h"
 
 namespace {
 constexpr int kNotFound = 76;
@@ -187,9 +189,13 @@ class Design {
     return variables;
   }
 
-  Variable ById(long long id) const {
-    const CUDFRecord* record = id >= 0 && id <= INT32_MAX ? m_state->design.Find(static_cast<int>(id)) : nullptr;
-    if (record == nullptr) throw py::key_error("no variable with ID " + std::to_string(id));
+  // An ID of any size: one no variable can have is a KeyError like any other missing one.
+  Variable ById(const py::object& id) const {
+    RequireWhole(id, "an ID");
+    const std::optional<long long> number = WholeNumber(id);
+    const bool possible = number && *number >= 0 && *number <= INT32_MAX;
+    const CUDFRecord* record = possible ? m_state->design.Find(static_cast<int>(*number)) : nullptr;
+    if (record == nullptr) throw py::key_error("no variable with ID " + py::str(id).cast<std::string>());
     return Variable(m_state, record->m_nID);
   }
 
@@ -206,7 +212,7 @@ class Design {
       throw py::type_error(std::string("a variable is found by ID (int) or name (str), not ") +
                            Py_TYPE(key.ptr())->tp_name);
     }
-    return ById(py::int_(key).cast<long long>());
+    return ById(key);
   }
 
   void Write(const py::object& path) { WriteDesignFile(m_state->design, PathFromPython(path)); }
@@ -222,7 +228,7 @@ class Design {
     const std::string target = PathFromPython(path);
     const std::string file = m_state->path.empty() ? "(default template)" : m_state->path;
     const DesignForm form = m_state->form == "template" ? DesignForm::kUserData : FormNamed(m_state->form);
-    WithToolErrors(target, nullptr, [&] {
+    WithServiceErrors(target, nullptr, [&] {
       WriteHtmlPage(MakeDesignReport(m_state->design, file, form, messages).html, target);
     });
   }

@@ -1,10 +1,8 @@
 // qordata.Error: every failure of the module as one Python exception, with the
 // module's code, its text and the file concerned as attributes.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/filesystem.h"
 #include "python/bindings.h"
 #include "python/errors.h"
 #include "python/py_text.h"
@@ -18,9 +16,14 @@ PyObject* g_folderType = nullptr;
 // built-in error Python code catches for that.
 PyObject* TypeOf(const QorError& e) {
   if (e.code() != 0 || e.file().empty()) return g_errorType;
-  struct stat info {};
-  if (stat(e.file().c_str(), &info) != 0) return errno == ENOENT ? g_missingType : g_errorType;
-  return S_ISDIR(info.st_mode) ? g_folderType : g_errorType;
+  switch (qordata::GetPathKind(e.file().c_str())) {
+    case qordata::PathKind::missing:
+      return g_missingType;
+    case qordata::PathKind::directory:
+      return g_folderType;
+    default:
+      return g_errorType;
+  }
 }
 
 PyObject* NewError(py::module_& module, const char* name, PyObject* builtIn, const char* doc) {

@@ -19,17 +19,9 @@ QorError::QorError(int code, std::string file, std::string text)
     : std::runtime_error(Message(code, file, Trimmed(text))), m_code(code), m_file(std::move(file)),
       m_text(Trimmed(std::move(text))) {}
 
-std::string ReasonAfterFile(const std::string& message, const std::string& file) {
-  const std::string prefix = file + ": ";
-  return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
-}
-
-std::string InPythonWords(const std::string& message) {
-  const std::string option = "pass --kind", words = "pass kind=, as kind=\"jax\"";
-  std::string text = message;
-  for (size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + words.size())) {
-    text.replace(at, option.size(), words);
-  }
+std::string PythonText(const InputError& e, const std::string& file) {
+  std::string text = e.File() == file ? e.Reason() : e.what();
+  if (e.GetRemedy() == InputError::Remedy::kGiveKind) text += "; pass kind=, as kind=\"jax\"";
   return text;
 }
 
@@ -43,5 +35,5 @@ void ThrowLastError(ILastError& holder, const std::string& file, const std::stri
   int code = 0;
   const CString text = holder.GetLastError(code);
   if (code == 0) throw QorError(0, file, fallback);
-  throw QorError(code, file, text.IsEmpty() ? fallback : text.str());
+  throw QorError(code, file, text.IsEmpty() ? fallback : qordata::HostToUtf8(text.str()));
 }

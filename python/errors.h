@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/cli_error.h"
 #include "framework/last_error.h"
+#include "platform/code_page.h"
 #include "platform/exceptions.h"
+#include "services/input_error.h"
 
 class QorError : public std::runtime_error {
  public:
@@ -26,19 +27,16 @@ class QorError : public std::runtime_error {
   std::string m_text;
 };
 
-// A message "<file>: <reason>" without its "<file>: " (the message whole when it
-// does not start so).
-std::string ReasonAfterFile(const std::string& message, const std::string& file);
-
-// The tool's message in a Python caller's words: "pass --kind" asks for the
-// function's argument instead ("pass kind=, as kind=\"jax\"").
-std::string InPythonWords(const std::string& message);
+// A service's error in a Python caller's words, for an error about `file`: the
+// reason alone when it concerns that file, and what the caller may give to go
+// on as the function's argument ("pass kind=, as kind=\"jax\"").
+std::string PythonText(const InputError& e, const std::string& file);
 
 // The text of a framework exception.
 std::string FrameworkText(const CException& e);
 
-// Throws QorError with the object's last error when it holds one, else with
-// code 0 and `fallback`.
+// Throws QorError with the object's last error (in UTF-8, as every text a
+// Python caller sees) when it holds one, else with code 0 and `fallback`.
 [[noreturn]] void ThrowLastError(ILastError& holder, const std::string& file, const std::string& fallback);
 
 // Runs `step`; an exception of the library leaves it as QorError naming `file`.
@@ -47,20 +45,19 @@ auto NamingFile(const std::string& file, Step step) {
   try {
     return step();
   } catch (const CQorException& e) {
-    throw QorError(e.m_nCode, file, e.m_strMessage.str());
+    throw QorError(e.m_nCode, file, qordata::HostToUtf8(e.m_strMessage.str()));
   } catch (const CException& e) {
     throw QorError(0, file, FrameworkText(e));
   }
 }
 
-// Runs one of the tool's steps as NamingFile does; an input error of the tool
-// leaves it as QorError naming `file`, with the code `holder` keeps (0 without one).
+// Runs a service as NamingFile does; an input error of the service leaves it as
+// QorError naming `file`, with the code `holder` keeps (0 without one).
 template <class Step>
-auto WithToolErrors(const std::string& file, const ILastError* holder, Step step) {
+auto WithServiceErrors(const std::string& file, const ILastError* holder, Step step) {
   try {
     return NamingFile(file, step);
   } catch (const InputError& e) {
-    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file,
-                   InPythonWords(ReasonAfterFile(e.what(), file)));
+    throw QorError(holder != nullptr ? holder->GetLastError() : 0, file, PythonText(e, file));
   }
 }

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/cli_error.h"
-#include "cli/database_load.h"
+#include "framework/locale_guard.h"
 #include "module/module_app.h"
 #include "module/startup_load.h"
 #include "python/bindings.h"
-#include "framework/locale_guard.h"
 #include "python/errors.h"
 #include "python/py_text.h"
+#include "services/database_load.h"
+#include "services/input_error.h"
 
 namespace {
 struct FolderLoad {
@@ -27,9 +27,8 @@ FolderLoad LoadFolder(const py::object& path) {
   try {
     folder = DatabaseFolder(given);
   } catch (const InputError& e) {
-    // The message names the folder as the load takes it, with its final '/'.
-    const std::string named = given.empty() || given.back() == '/' ? given : given + "/";
-    throw QorError(0, given, ReasonAfterFile(e.what(), named));
+    // The service names the folder as the load takes it, with its final '/'.
+    throw QorError(0, given, e.Reason());
   }
   load.folder = folder.str();
   // Each load starts as the application does, from empty databases: a second
@@ -37,9 +36,9 @@ FolderLoad LoadFolder(const py::object& path) {
   QorDataExtDetach();
   QorDataExtAttach();
   CQorCLocale numbers;
-  MessageCapture captured;
-  load.loaded = LoadAllDB(folder) != 0;
-  for (const ShownMessage& message : captured.Messages()) load.messages.emplace_back(IconName(message.type), message.text);
+  const CapturedLoad captured = LoadFolderCapturing(folder);
+  load.loaded = captured.loaded;
+  for (const ShownMessage& message : captured.messages) load.messages.emplace_back(IconName(message.type), message.text);
   return load;
 }
 }  // namespace

@@ -4,16 +4,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cli/cli_error.h"
-#include "cli/db_check.h"
-#include "cli/db_kind.h"
-#include "cli/file_args.h"
-#include "cli/input_file.h"
-#include "cli/output.h"
 #include "components/db_kinds.h"
 #include "framework/locale_guard.h"
 #include "platform/archive.h"
 #include "python/errors.h"
+#include "services/db_check.h"
+#include "services/db_kind.h"
+#include "services/db_write.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/output.h"
 
 namespace {
 FieldValue FromJson(const Json& value) {
@@ -28,36 +29,6 @@ Json ToJson(const FieldValue& value) {
   if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number) ? Json(*number) : Json();
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   return Json();
-}
-
-// The database's own text writer, all or nothing.
-void WriteText(IQorAbstractDB& db, const std::string& path) {
-  db.ClearLastError();
-  if (db.Write(LibraryPath(path))) return;
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
-  throw InputError(path, "cannot be written" + (text.empty() ? std::string() : ": " + text));
-}
-
-// The binary block through the database's own Serialize.
-void StoreBlock(IQorAbstractDB& db, CArchive& ar, const std::string& path) {
-  db.ClearLastError();
-  db.Serialize(ar);
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
-  if (code != 0) throw InputError(path, "cannot be written: " + text);
-}
-
-// The document `qordata db dump --format json` writes for the database.
-std::string JsonSource(const DbKind& kind, IQorAbstractDB& db, const DatabaseSource& source) {
-  const Table table = RecordsTable(kind, db);
-  Json document;
-  document["file"] = source.file.empty() ? Json() : Json(source.file);
-  document["kind"] = kind.name;
-  document["form"] = source.form.empty() ? Json() : Json(source.form);
-  std::ostringstream out;
-  WriteTable(out, table, OutputFormat::kJson, document, "records");
-  return out.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -151,8 +122,8 @@ bool Kind::Remove(IQorAbstractDB& db, IQorAbstractRecord& target) const {
 
 Kind KindOfFile(const std::string& path, const std::string& kindName) {
   if (!kindName.empty()) return Kind::ByName(kindName);
-  // WithToolErrors returns by value: the table's entry is passed by its address.
-  return KindAccess::Make(*WithToolErrors(path, nullptr, [&] { return &ResolveKind(InputFile(path), std::string()); }));
+  // WithServiceErrors returns by value: the table's entry is passed by its address.
+  return KindAccess::Make(*WithServiceErrors(path, nullptr, [&] { return &ResolveKind(InputFile(path), std::string()); }));
 }
 
 LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
@@ -162,7 +133,7 @@ LoadedDatabase LoadDatabaseFile(const Kind& kind, const std::string& path) {
   loaded.db = table.create();
   LoadOutcome outcome;
   // One read: the load's own reporter tells every line or record it refuses.
-  const CheckReport report = WithToolErrors(
+  const CheckReport report = WithServiceErrors(
       path, loaded.db.get(), [&] { return LoadReporting(table, *loaded.db, InputFile(path), outcome); });
   loaded.form = FormName(outcome.file.form);
   std::ostringstream findings;
@@ -176,14 +147,16 @@ void SaveDatabaseFile(const Kind& kind, IQorAbstractDB& db, const std::string& p
                       const DatabaseSource& source) {
   CQorCLocale numbers;
   const DbKind& table = KindAccess::Of(kind);
-  WithToolErrors(path, &db, [&] {
+  WithServiceErrors(path, &db, [&] {
     if (form == "text") {
-      WriteText(db, path);
+      WriteDatabaseText(db, LibraryPath(path).str(), path);
     } else if (form == "binary") {
       if (!table.hasBinary) throw InputError(path, std::string("a list of ") + table.description + " has no binary form");
-      WriteArchiveFile(path, path, [&](CArchive& ar) { StoreBlock(db, ar, path); });
+      WriteDatabaseBinary(db, path, path);
     } else if (form == "json") {
-      const std::string bytes = JsonSource(table, db, source);
+      std::ostringstream document;
+      WriteDump(document, table, db, OutputFormat::kJson, source.file, source.form);
+      const std::string bytes = document.str();
       WriteArchiveFile(path, path,
                        [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
     } else {

@@ -4,19 +4,21 @@
 
 #include <memory>
 
-#include "cli/cli_error.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/db_kind.h"
-#include "cli/design_file.h"
-#include "cli/design_road.h"
-#include "cli/file_args.h"
-#include "cli/input_file.h"
-#include "cli/report/html_page.h"
-#include "cli/report/db_report.h"
-#include "cli/report/design_report.h"
+#include "cli/exit_status.h"
 #include "design/user_rec_db.h"
 #include "framework/fs_exist.h"
+#include "services/db_kind.h"
+#include "services/design_file.h"
+#include "services/design_road.h"
+#include "services/file_args.h"
+#include "services/input_error.h"
+#include "services/input_file.h"
+#include "services/messages.h"
+#include "services/report/db_report.h"
+#include "services/report/design_report.h"
+#include "services/report/html_page.h"
 
 namespace {
 struct ReportOptions {
@@ -49,7 +51,7 @@ int DesignReportCommand(const ReportOptions& options) {
   const LoadedDatabases loaded = LoadDatabases(options.folder);
   const DesignReport report = MakeDesignReport(design, options.input, form, loaded.messages);
   WriteHtmlPage(report.html, target);
-  PrintWarnings(report.warnings);
+  Warn(report.warnings);
   return report.hasInterval ? kExitSuccess : kExitFound;
 }
 
@@ -62,7 +64,7 @@ int DbReportCommand(const ReportOptions& options) {
   for (const ReportedDatabase& database : loaded.databases) {
     problems.insert(problems.end(), database.problems.begin(), database.problems.end());
   }
-  PrintWarnings(problems);
+  Warn(problems);
   return problems.empty() ? kExitSuccess : kExitFound;
 }
 

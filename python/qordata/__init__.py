@@ -12,11 +12,13 @@ file qordata.FolderGivenError, also an IsADirectoryError. A value of the wrong
 type raises TypeError, a value a design variable cannot hold ValueError.
 """
 
+# The package's own imports go by private names, or leave at the end, so that
+# dir(qordata) lists only what the package offers.
 from typing import Any, Dict, List, NamedTuple, Optional, Tuple
-import html
-import os
-import tempfile
-import warnings
+import html as _html
+import os as _os
+import tempfile as _tempfile
+import warnings as _warnings
 
 from qordata._core import (
     __version__,
@@ -119,15 +121,15 @@ def _design_save(self: Design, path: "os.PathLike[str] | str") -> List[str]:
     written once into a private folder and read back, and each variable that
     comes back different is told as a ConversionWarning. Returns their texts.
     """
-    name = os.path.basename(os.fspath(path)) or "design.UDF"
-    with tempfile.TemporaryDirectory(prefix="qordata-") as folder:
-        trial = os.path.join(folder, name)
+    name = _os.path.basename(_os.fspath(path)) or "design.UDF"
+    with _tempfile.TemporaryDirectory(prefix="qordata-") as folder:
+        trial = _os.path.join(folder, name)
         self._write(trial)
         losses = _differences(_design_items(self), _design_items(open_design(trial)))
     self._write(path)
-    texts = [_loss_text(os.fspath(path), self[key].name, changes) for key, changes in _by_key(losses)]
+    texts = [_loss_text(_os.fspath(path), self[key].name, changes) for key, changes in _by_key(losses)]
     for text in texts:
-        warnings.warn(text, ConversionWarning, stacklevel=2)
+        _warnings.warn(text, ConversionWarning, stacklevel=2)
     return texts
 
 
@@ -162,13 +164,13 @@ def database_from_dataframe(kind: str, frame: "Any") -> Database:
 
 def _html_table(columns: List[str], rows: List[List[Any]], caption: str, more: int = 0) -> str:
     def cell(value: Any) -> str:
-        return "<td>%s</td>" % html.escape("" if value is None else str(value))
-    head = "".join("<th>%s</th>" % html.escape(str(c)) for c in columns)
+        return "<td>%s</td>" % _html.escape("" if value is None else str(value))
+    head = "".join("<th>%s</th>" % _html.escape(str(c)) for c in columns)
     body = "".join("<tr>%s</tr>" % "".join(cell(v) for v in row) for row in rows)
     if more:
         body += '<tr><td colspan="%d">... %d more</td></tr>' % (len(columns), more)
     return "<table><caption>%s</caption><thead><tr>%s</tr></thead><tbody>%s</tbody></table>" % (
-        html.escape(caption), head, body)
+        _html.escape(caption), head, body)
 
 
 _HTML_ROWS = 50
@@ -177,7 +179,7 @@ _HTML_ROWS = 50
 def _database_html(self: Database) -> str:
     """The database as an HTML table for a notebook: its first records, every field."""
     if self.closed:
-        return "<p>%s</p>" % html.escape(repr(self))
+        return "<p>%s</p>" % _html.escape(repr(self))
     records = self.records()
     rows = [[record.to_dict()[f] for f in self.fields] for record in records[:_HTML_ROWS]]
     return _html_table(self.fields, rows, repr(self), max(0, len(records) - _HTML_ROWS))
@@ -250,3 +252,5 @@ Design.diff = _design_diff
 Design.save = _design_save
 Design._repr_html_ = _design_html
 Design.report = _design_report
+
+del Any, Dict, List, NamedTuple, Optional, Tuple

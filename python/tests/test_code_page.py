@@ -68,3 +68,11 @@ def test_database_texts_come_back_from_every_form(setting, tmp_path, monkeypatch
         back = qordata.open_database(path, kind="err")
         assert [record.Text for record in back] == texts, form
         assert [record.Descr for record in back] == texts, form
+
+
+def test_a_library_error_quoting_a_host_text_reads_as_that_text(windows_1252):
+    messages = qordata.new_database("err")
+    messages.add(ID=1, Name="K\u00fcche")
+    with pytest.raises(qordata.Error) as refused:
+        messages.add(ID=2, Name="K\u00fcche")
+    assert refused.value.text == "Duplicate Error name \"K\u00fcche\" not allowed!"

@@ -77,6 +77,22 @@ def test_records_read_as_the_tool_lists_them(cores, tool, sample_dir):
         first.Area
 
 
+@pytest.mark.parametrize("key", [2**70, -2**70])
+def test_an_id_no_record_can_have_is_a_key_error(cores, key):
+    with pytest.raises(KeyError, match=str(key)):
+        cores[key]
+    with pytest.raises(KeyError, match=str(key)):
+        cores.by_id(key)
+
+
+def test_a_whole_number_past_64_bits_is_no_field_value(cores):
+    with pytest.raises(OverflowError, match=str(2**70)):
+        cores.add(ID=2**70, CoreType="HUGE")
+    record = next(iter(cores))
+    with pytest.raises(OverflowError):
+        record.AE = -2**70
+
+
 def test_changes_go_through_the_databases_checks(cores):
     first, second = list(cores)[:2]
     first.AE = 42.5

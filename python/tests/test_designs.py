@@ -32,6 +32,14 @@ def test_the_default_template_reads_as_the_tool_shows_it(template, tool):
         template["NOSUCH"]
 
 
+@pytest.mark.parametrize("key", [2**70, -2**70, 2**31, -1])
+def test_an_id_no_variable_can_have_is_a_key_error(template, key):
+    with pytest.raises(KeyError, match=str(key)):
+        template[key]
+    with pytest.raises(KeyError, match=str(key)):
+        template.by_id(key)
+
+
 def test_units_in_both_systems(template):
     capacity = template.by_name("CMA")
     assert capacity.converts
