@@ -26,15 +26,13 @@ set(QORDATA_PUBLIC_HEADERS
   framework/enumerations.h
   framework/formatting.h
   framework/fs_exist.h
-  framework/id_index.h
+  framework/impl_ptr.h
   framework/last_error.h
   framework/library_version.h
   framework/locale_guard.h
-  framework/name_index.h
-  framework/object_set.h
   framework/qor_registry.h
   framework/read_reporter.h
-  framework/record_store.h
+  framework/record_cursor.h
   framework/typed_overloads.h
   module/startup_load.h
   platform/archive.h
@@ -45,10 +43,8 @@ set(QORDATA_PUBLIC_HEADERS
   platform/exceptions.h
   platform/export.h
   platform/file.h
-  platform/large_pages.h
   platform/message_box.h
   platform/object.h
-  platform/prefetch.h
   platform/registry.h
   platform/string_table.h
   platform/sync.h

@@ -5,6 +5,7 @@
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/string_format.h"
 
@@ -104,6 +105,12 @@ void CQorCompRec::Serialize(CArchive& ar) {
   m_nGID = gid;
 }
 
+// The device store keys its records by ID and names them by their name.
+struct CQorCompDB::Store {
+  static const char* NameOf(const CQorCompRec& record) { return record.m_strName; }
+  qordata::CRecordStore<qordata::CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, NameOf>> records;
+};
+
 CQorCompDB::CQorCompDB() {
   SetHeaderToken(kTitle);
   InitHeader();
@@ -117,27 +124,33 @@ CQorCompDB& CQorCompDB::operator=(const CQorCompDB& other) = default;
 CQorCompDB::~CQorCompDB() = default;
 
 IQorAbstractDB::RecordWalker CQorCompDB::Walker() {
-  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
+  return [this](const RecordVisitor& visit) { m_store->records.ForEach(visit); };
 }
 
 void CQorCompDB::Serialize(CArchive& ar) {
   // The names of a loaded block are filed once it is read.
-  const auto filing = m_records.Load();
+  const auto filing = m_store->records.Load();
   SerializeBlock(
       ar, Walker(), [] { return std::make_unique<CQorCompRec>(); },
       [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CQorCompRec*>(record), 0); }, nullptr,
-      [this](size_t count) { m_records.Reserve(count); });
+      [this](size_t count) { m_store->records.Reserve(count); });
 }
 
 int CQorCompDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CQorCompDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
-int CQorCompDB::GetNewRecordID() { return m_records.NewRecordID(); }
+int CQorCompDB::GetRecCount() { return GetCount(); }
 
-CQorCompRec* CQorCompDB::GetRecord(unsigned int index) { return m_records.At(index); }
+CQorCompRec* CQorCompDB::Find(int id) const { return m_store->records.Find(id); }
 
-void CQorCompDB::Clear() { m_records.Clear(); }
+int CQorCompDB::GetCount() const { return static_cast<int>(m_store->records.Size()); }
+
+int CQorCompDB::GetNewRecordID() { return m_store->records.NewRecordID(); }
+
+CQorCompRec* CQorCompDB::GetRecord(unsigned int index) { return m_store->records.At(index); }
+
+void CQorCompDB::Clear() { m_store->records.Clear(); }
 
 int CQorCompDB::Read(const char* fileName) {
   return ReadTextFile(fileName, [this](const CString& line) {
@@ -158,7 +171,7 @@ int CQorCompDB::AddRecord(CQorCompRec* record, int validate) {
     if (!ValidateName(record->m_strName)) return SetLastError(77, kDuplicateNameOnAdd);
   }
   if (Find(record->m_nID) != nullptr) return 0;
-  m_records.Insert(std::unique_ptr<CQorCompRec>(record));
+  m_store->records.Insert(std::unique_ptr<CQorCompRec>(record));
   return 1;
 }
 
@@ -179,9 +192,9 @@ int CQorCompDB::UpdateRecord(CQorCompRec* target, CQorCompRec* source, int sameI
   }
   // Copy first: `source` may be `stored` itself, which Take hands over.
   const CQorCompRec copy(*source);
-  std::unique_ptr<CQorCompRec> record = m_records.Take(id);
+  std::unique_ptr<CQorCompRec> record = m_store->records.Take(id);
   *record = copy;
-  m_records.Insert(std::move(record));
+  m_store->records.Insert(std::move(record));
   ClearLastError();
   return 1;
 }
@@ -190,7 +203,7 @@ int CQorCompDB::DeleteRecord(CQorCompRec* record) {
   if (record == nullptr) return 0;
   const int id = record->m_nID;
   if (Find(id) == nullptr) return 0;
-  m_records.Take(id);
+  m_store->records.Take(id);
   return 1;
 }
 
@@ -199,17 +212,17 @@ int CQorCompDB::ValidateName(const char* name) { return ValidateName(name, nullp
 int CQorCompDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CQorCompRec*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
-  if (m_records.HasOtherName(name, exceptID)) {
+  if (m_store->records.HasOtherName(name, exceptID)) {
     return SetLastError(77, qordata::FormatString("Name %s already exists.", name != nullptr ? name : ""));
   }
   ClearLastError();
   return 1;
 }
 
-CQorCompRec* CQorCompDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
+CQorCompRec* CQorCompDB::GetFirstRecord(int& pos) { return m_store->records.First(pos); }
 
-CQorCompRec* CQorCompDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
+CQorCompRec* CQorCompDB::GetNextRecord(int& pos) { return m_store->records.Next(pos); }
 
-CQorCompRec* CQorCompDB::GetFirstRecord(RecordIterator& it) const { return m_records.First(it); }
+CQorCompRec* CQorCompDB::GetFirstRecord(RecordIterator& it) const { return m_store->records.First(it); }
 
-CQorCompRec* CQorCompDB::GetNextRecord(RecordIterator& it) const { return m_records.Next(it); }
+CQorCompRec* CQorCompDB::GetNextRecord(RecordIterator& it) const { return m_store->records.Next(it); }

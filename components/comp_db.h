@@ -26,7 +26,8 @@
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/export.h"
 
 class QORDATA_API CQorCompRec : public IQorAbstractRecord {
@@ -75,14 +76,10 @@ class QORDATA_API CQorCompRec : public IQorAbstractRecord {
   double m_dExtra2 = 0.0;
 };
 
-// The device store keys its records by ID and names them by their name.
-inline const char* QorCompRecNameOf(const CQorCompRec& record) { return record.m_strName; }
-using CQorCompStoreTraits = qordata::CIdNamedTraits<CQorCompRec, &CQorCompRec::m_nID, QorCompRecNameOf>;
-
 class QORDATA_API CQorCompDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = qordata::CRecordStore<CQorCompStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordCursor;
 
   // Empty, titled "Device Param's", header of the module version, enciphered.
   CQorCompDB();
@@ -94,7 +91,7 @@ class QORDATA_API CQorCompDB : public IQorAbstractDB {
   void Serialize(CArchive& ar) override;
   int ReadHeader() override;
   int WriteHeader() override;
-  int GetRecCount() override { return GetCount(); }
+  int GetRecCount() override;
   // 0 when empty, else the largest ID plus one; -1 when the largest ID is already
   // the largest int, so no larger ID exists.
   int GetNewRecordID() override;
@@ -148,8 +145,8 @@ class QORDATA_API CQorCompDB : public IQorAbstractDB {
   CQorCompRec* GetNextRecord(RecordIterator& it) const;
 
   // The record with that ID, or null; the database keeps it.
-  CQorCompRec* Find(int id) const { return m_records.Find(id); }
-  int GetCount() const { return static_cast<int>(m_records.Size()); }
+  CQorCompRec* Find(int id) const;
+  int GetCount() const;
 
   using IQorAbstractDB::AddRecord;
   using IQorAbstractDB::DeleteRecord;
@@ -158,5 +155,7 @@ class QORDATA_API CQorCompDB : public IQorAbstractDB {
  private:
   RecordWalker Walker();
 
-  qordata::CRecordStore<CQorCompStoreTraits> m_records;
+  // The records, keyed by ID and filed by name (comp_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
 };

@@ -8,6 +8,8 @@
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "framework/formatting_helpers.h"
+#include "framework/id_index.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/string_format.h"
 
@@ -66,6 +68,30 @@ int CQorCompEffRec::MakeLine(CString& line, int encipher) {
   return 1;
 }
 
+namespace {
+// How the efficiency store keys and copies its records: by key, the order of
+// files and walks; the database finds them by ID through an index of its own.
+struct CCompEffStoreTraits {
+  using Record = CQorCompEffRec;
+  using Key = CompEffKey;
+  static constexpr bool kNamed = false;
+  static constexpr bool kGuarded = false;
+  static Key KeyOf(const Record& record) { return CompEffKey(record); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+}  // namespace
+
+struct CCompEffDB::Store {
+  Store() = default;
+  // The ID order names the original's records: a copy builds its own when asked.
+  Store(const Store& other) : byKey(other.byKey), byID(other.byID) {}
+  Store& operator=(const Store&) = delete;
+
+  qordata::CRecordStore<CCompEffStoreTraits> byKey;  // owns the records
+  qordata::CIdIndex<CompEffKey> byID;                // each ID with the key its record is filed under
+  std::vector<std::pair<int, CQorCompEffRec*>> idOrder;  // built when first asked for
+};
+
 CCompEffDB::CCompEffDB() {
   SetHeaderToken(kTitle);
   m_bEncrypted = 1;
@@ -83,7 +109,7 @@ void CCompEffDB::Serialize(CArchive& ar) {
   if (ar.IsLoading()) ClearLastError();
   bool refused = false;
   SerializeBlock(
-      ar, [this](const RecordVisitor& visit) { m_byKey.ForEach(visit); },
+      ar, [this](const RecordVisitor& visit) { m_store->byKey.ForEach(visit); },
       [] { return std::make_unique<CQorCompEffRec>(); },
       [this, &refused](IQorAbstractRecord* record) {
         const int added = AddRecord(static_cast<CQorCompEffRec*>(record), 0);
@@ -92,8 +118,8 @@ void CCompEffDB::Serialize(CArchive& ar) {
       },
       nullptr,
       [this](size_t count) {
-        m_byKey.Reserve(count);
-        m_byID.Reserve(m_byKey.Size() + count);
+        m_store->byKey.Reserve(count);
+        m_store->byID.Reserve(m_store->byKey.Size() + count);
       });
   if (refused && GetLastError() == 0) SetLastError(77, "");
 }
@@ -115,9 +141,9 @@ CQorCompEffRec* CCompEffDB::GetRecord(unsigned int index) {
 }
 
 void CCompEffDB::Clear() {
-  m_byKey.Clear();
-  m_byID.Clear();
-  m_idOrder.clear();
+  m_store->byKey.Clear();
+  m_store->byID.Clear();
+  m_store->idOrder.clear();
 }
 
 int CCompEffDB::Read(const char* fileName) {
@@ -139,13 +165,13 @@ int CCompEffDB::Read(const char* fileName) {
 }
 
 int CCompEffDB::Write(const char* fileName) {
-  return WriteTextFile(fileName, [this](const RecordVisitor& visit) { m_byKey.ForEach(visit); });
+  return WriteTextFile(fileName, [this](const RecordVisitor& visit) { m_store->byKey.ForEach(visit); });
 }
 
 int CCompEffDB::Validate() {
   int result = 1;
   std::map<CompEffKey, const CQorCompEffRec*> seen;
-  m_byKey.ForEach([&](const CQorCompEffRec& record) {
+  m_store->byKey.ForEach([&](const CQorCompEffRec& record) {
     if (!seen.emplace(CompEffKey(record), &record).second) result = SetDuplicateKeyError(record, "JAXID");
   });
   return result;
@@ -154,7 +180,7 @@ int CCompEffDB::Validate() {
 int CCompEffDB::AddRecord(CQorCompEffRec* record, int validate) {
   if (record == nullptr) return 0;
   const CompEffKey key(*record);
-  const bool idHeld = m_byID.Find(record->m_nID) != nullptr;
+  const bool idHeld = m_store->byID.Find(record->m_nID) != nullptr;
   const bool keyHeld = RecordOfKey(key) != nullptr;
   if (validate) {
     if (idHeld) return SetLastError(77, "Duplicate record ID!\n");
@@ -168,13 +194,13 @@ int CCompEffDB::AddRecord(CQorCompEffRec* record, int validate) {
 int CCompEffDB::UpdateRecord(CQorCompEffRec* target, CQorCompEffRec* source, int sameID) {
   if (target == nullptr || source == nullptr) return 0;
   // Target itself when it is stored (its fields may have been changed in place).
-  const CompEffKey* filedKey = m_byID.Find(target->m_nID);
+  const CompEffKey* filedKey = m_store->byID.Find(target->m_nID);
   CompEffKey key = filedKey != nullptr ? *filedKey : CompEffKey();
   if (filedKey == nullptr || RecordOfKey(key) != target) key = CompEffKey(*target);
   CQorCompEffRec* stored = RecordOfKey(key);
   if (stored == nullptr) return SetLastError(76, "Record to update was not found.");
   const int id = FiledID(key, target->m_nID);
-  if (source->m_nID == id ? !sameID : m_byID.Find(source->m_nID) != nullptr) {
+  if (source->m_nID == id ? !sameID : m_store->byID.Find(source->m_nID) != nullptr) {
     return SetLastError(77, kDuplicateID);
   }
   const CompEffKey newKey(*source);
@@ -189,7 +215,7 @@ int CCompEffDB::UpdateRecord(CQorCompEffRec* target, CQorCompEffRec* source, int
 int CCompEffDB::DeleteRecord(CQorCompEffRec* record) {
   if (record == nullptr) return 0;
   int id = record->m_nID;
-  if (m_byID.Find(id) == nullptr) {
+  if (m_store->byID.Find(id) == nullptr) {
     const CompEffKey key(*record);
     if (RecordOfKey(key) == nullptr) return 0;
     id = FiledID(key, id);
@@ -199,49 +225,53 @@ int CCompEffDB::DeleteRecord(CQorCompEffRec* record) {
   return 1;
 }
 
-CQorCompEffRec* CCompEffDB::GetFirstRecord(int& pos) { return m_byKey.First(pos); }
+int CCompEffDB::GetRecCount() { return static_cast<int>(m_store->byKey.Size()); }
 
-CQorCompEffRec* CCompEffDB::GetFirstRecord(KeyIterator& it) { return m_byKey.First(it); }
+CQorCompEffRec* CCompEffDB::RecordOfKey(const CompEffKey& key) const { return m_store->byKey.Find(key); }
 
-CQorCompEffRec* CCompEffDB::GetNextRecord(int& pos) { return m_byKey.Next(pos); }
+CQorCompEffRec* CCompEffDB::GetFirstRecord(int& pos) { return m_store->byKey.First(pos); }
 
-CQorCompEffRec* CCompEffDB::GetNextRecord(KeyIterator& it) { return m_byKey.Next(it); }
+CQorCompEffRec* CCompEffDB::GetFirstRecord(KeyIterator& it) { return m_store->byKey.First(it); }
+
+CQorCompEffRec* CCompEffDB::GetNextRecord(int& pos) { return m_store->byKey.Next(pos); }
+
+CQorCompEffRec* CCompEffDB::GetNextRecord(KeyIterator& it) { return m_store->byKey.Next(it); }
 
 int CCompEffDB::FiledID(const CompEffKey& key, int hint) const {
-  const CompEffKey* hinted = m_byID.Find(hint);
+  const CompEffKey* hinted = m_store->byID.Find(hint);
   if (hinted != nullptr && *hinted == key) return hint;
   // Only a caller's copy with another ID gets here: a walk is fine.
   int filed = hint;
-  m_byID.ForEach([&](int id, const CompEffKey& held) {
+  m_store->byID.ForEach([&](int id, const CompEffKey& held) {
     if (held == key) filed = id;
   });
   return filed;
 }
 
 void CCompEffDB::File(std::unique_ptr<CQorCompEffRec> record) {
-  m_byID.Add(record->m_nID, CompEffKey(*record));
-  m_byKey.Insert(std::move(record));
-  m_idOrder.clear();
+  m_store->byID.Add(record->m_nID, CompEffKey(*record));
+  m_store->byKey.Insert(std::move(record));
+  m_store->idOrder.clear();
 }
 
 std::unique_ptr<CQorCompEffRec> CCompEffDB::Unfile(int id) {
-  const CompEffKey* key = m_byID.Find(id);
+  const CompEffKey* key = m_store->byID.Find(id);
   if (key == nullptr) return nullptr;
-  std::unique_ptr<CQorCompEffRec> record = m_byKey.Take(*key);
-  m_byID.Remove(id);
-  m_idOrder.clear();
+  std::unique_ptr<CQorCompEffRec> record = m_store->byKey.Take(*key);
+  m_store->byID.Remove(id);
+  m_store->idOrder.clear();
   return record;
 }
 
 const std::vector<std::pair<int, CQorCompEffRec*>>& CCompEffDB::IDOrder() const {
-  if (m_idOrder.size() != m_byKey.Size()) {
-    m_idOrder.clear();
-    m_idOrder.reserve(m_byKey.Size());
-    m_byID.ForEach([this](int id, const CompEffKey& key) { m_idOrder.emplace_back(id, RecordOfKey(key)); });
-    std::sort(m_idOrder.begin(), m_idOrder.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto& order = m_store->idOrder;
+  if (order.size() != m_store->byKey.Size()) {
+    order.clear();
+    order.reserve(m_store->byKey.Size());
+    m_store->byID.ForEach([&](int id, const CompEffKey& key) { order.emplace_back(id, RecordOfKey(key)); });
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   }
-  return m_idOrder;
+  return order;
 }
 
 int CCompEffDB::SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel) {

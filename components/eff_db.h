@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "framework/abstract_db.h"
-#include "framework/id_index.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/export.h"
 
 class CQorCompEffRec;
@@ -100,23 +100,10 @@ class QORDATA_API CQorCompEffRec : public IQorAbstractRecord {
 inline CompEffKey::CompEffKey(const CQorCompEffRec& record)
     : CompEffKey(record.m_nGID, record.m_dVACMin, record.m_dVOut, record.m_dPOut) {}
 
-// How the efficiency store keys and copies its records: by key, the order of
-// files and walks; the database finds them by ID through an index of its own.
-struct CCompEffStoreTraits {
-  using Record = CQorCompEffRec;
-  using Key = CompEffKey;
-  static constexpr bool kNamed = false;
-  static constexpr bool kGuarded = false;
-  static Key KeyOf(const Record& record) { return CompEffKey(record); }
-  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
-};
-
 class QORDATA_API CCompEffDB : public IQorAbstractDB {
  public:
-  // The records in key order as the iterator walks see them: each entry's key is
-  // the one the record is filed under.
-  using KeyIndex = qordata::CRecordStore<CCompEffStoreTraits>;
-  using KeyIterator = KeyIndex::const_iterator;
+  // Walks the records in key order (see GetFirstRecord/GetNextRecord).
+  using KeyIterator = qordata::CRecordCursor;
 
   // Empty, enciphered, header token "Efficiency File" and the module version.
   CCompEffDB();
@@ -135,7 +122,7 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
   int ReadHeader() override;
   int WriteHeader() override;
 
-  int GetRecCount() override { return static_cast<int>(m_byKey.Size()); }
+  int GetRecCount() override;
   // The largest ID plus 1 (INT_MAX stays INT_MAX), or 0 when empty.
   int GetNewRecordID() override;
   // The record at 0-based position `index` in ascending ID order, or null.
@@ -200,7 +187,7 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
 
  private:
   // The stored record filed under this key, or null.
-  CQorCompEffRec* RecordOfKey(const CompEffKey& key) const { return m_byKey.Find(key); }
+  CQorCompEffRec* RecordOfKey(const CompEffKey& key) const;
   // REQUIRES: neither the record's ID nor its key is filed.
   void File(std::unique_ptr<CQorCompEffRec> record);
   std::unique_ptr<CQorCompEffRec> Unfile(int id);
@@ -211,7 +198,7 @@ class QORDATA_API CCompEffDB : public IQorAbstractDB {
   const std::vector<std::pair<int, CQorCompEffRec*>>& IDOrder() const;
   int SetDuplicateKeyError(const CQorCompEffRec& record, const char* groupLabel);
 
-  KeyIndex m_byKey;             // owns the records
-  qordata::CIdIndex<CompEffKey> m_byID;  // each ID with the key its record is filed under
-  mutable std::vector<std::pair<int, CQorCompEffRec*>> m_idOrder;  // built when first asked for
+  // The records by key and their IDs (eff_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
 };

@@ -658,6 +658,8 @@ TEST_F(CompEffDBTest, ValidateFindsKeysChangedInPlace) {
 
 TEST_F(CompEffDBTest, CopiesOwnTheirRecords) {
   Fill({Point(1, 5, 85, 12, 10), Point(2, 5, 90, 12, 10)});
+  // Walked by position first: the copies must not walk the original's records.
+  ASSERT_NE(nullptr, db.GetRecord(1));
   CCompEffDB copy(db);
   CCompEffDB assigned;
   assigned = db;

@@ -4,6 +4,7 @@
 #include "framework/archive_version.h"
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/string_format.h"
 
@@ -106,6 +107,12 @@ void CErrRecord::Serialize(CArchive& ar) {
   m_nMsgType = msgType;
 }
 
+// The message store keys its records by ID and names them by their name.
+struct CErrorDB::Store {
+  static const char* NameOf(const CErrRecord& record) { return record.m_strName; }
+  qordata::CRecordStore<qordata::CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, NameOf>> records;
+};
+
 CErrorDB::CErrorDB() {
   SetHeaderToken(kTitle);
   InitHeader();
@@ -118,7 +125,7 @@ CErrorDB& CErrorDB::operator=(const CErrorDB& other) = default;
 CErrorDB::~CErrorDB() = default;
 
 IQorAbstractDB::RecordWalker CErrorDB::Walker() {
-  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
+  return [this](const RecordVisitor& visit) { m_store->records.ForEach(visit); };
 }
 
 int CErrorDB::AddRecord(CErrRecord* record, int check) {
@@ -130,7 +137,7 @@ int CErrorDB::AddRecord(CErrRecord* record, int check) {
     if (!ValidateName(record->m_strName, nullptr)) return 0;
   }
   if (Find(record->m_nID) != nullptr) return 0;
-  m_records.Insert(std::unique_ptr<CErrRecord>(record));
+  m_store->records.Insert(std::unique_ptr<CErrRecord>(record));
   return 1;
 }
 
@@ -146,9 +153,9 @@ int CErrorDB::UpdateRecord(CErrRecord* old, CErrRecord* source, int sameIdAllowe
   }
   // Copy first: `source` may be the stored record itself, which Take hands over.
   const CErrRecord copy(*source);
-  std::unique_ptr<CErrRecord> record = m_records.Take(id);
+  std::unique_ptr<CErrRecord> record = m_store->records.Take(id);
   *record = copy;
-  m_records.Insert(std::move(record));
+  m_store->records.Insert(std::move(record));
   ClearLastError();
   return 1;
 }
@@ -158,14 +165,14 @@ int CErrorDB::DeleteRecord(CErrRecord* record) {
   const int id = record->m_nID;
   if (Find(id) == nullptr)
     return SetLastError(76, qordata::FormatString("Requested record with ID %d was not found in DB.", id));
-  m_records.Take(id);
+  m_store->records.Take(id);
   return 1;
 }
 
 int CErrorDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* exceptRecord = dynamic_cast<const CErrRecord*>(except);
   const int* exceptID = exceptRecord != nullptr ? &exceptRecord->m_nID : nullptr;
-  if (m_records.HasOtherName(name, exceptID)) {
+  if (m_store->records.HasOtherName(name, exceptID)) {
     return SetLastError(77,
                         qordata::FormatString("Duplicate Error name \"%s\" not allowed!", name != nullptr ? name : ""));
   }
@@ -173,32 +180,36 @@ int CErrorDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   return 1;
 }
 
-CErrRecord* CErrorDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
+int CErrorDB::GetRecCount() { return static_cast<int>(m_store->records.Size()); }
 
-CErrRecord* CErrorDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
+CErrRecord* CErrorDB::Find(unsigned int id) const { return m_store->records.Find(static_cast<int>(id)); }
 
-CErrRecord* CErrorDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
+CErrRecord* CErrorDB::GetFirstRecord(int& pos) { return m_store->records.First(pos); }
 
-CErrRecord* CErrorDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
+CErrRecord* CErrorDB::GetFirstRecord(RecordIterator& it) { return m_store->records.First(it); }
+
+CErrRecord* CErrorDB::GetNextRecord(int& pos) { return m_store->records.Next(pos); }
+
+CErrRecord* CErrorDB::GetNextRecord(RecordIterator& it) { return m_store->records.Next(it); }
 
 void CErrorDB::Serialize(CArchive& ar) {
   // The names of a loaded block are filed once it is read.
-  const auto filing = m_records.Load();
+  const auto filing = m_store->records.Load();
   SerializeBlock(
       ar, Walker(), [] { return std::make_unique<CErrRecord>(); },
       [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CErrRecord*>(record), 0); }, nullptr,
-      [this](size_t count) { m_records.Reserve(count); });
+      [this](size_t count) { m_store->records.Reserve(count); });
 }
 
 int CErrorDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CErrorDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
-int CErrorDB::GetNewRecordID() { return m_records.NewRecordID(); }
+int CErrorDB::GetNewRecordID() { return m_store->records.NewRecordID(); }
 
-CErrRecord* CErrorDB::GetRecord(unsigned int index) { return m_records.At(index); }
+CErrRecord* CErrorDB::GetRecord(unsigned int index) { return m_store->records.At(index); }
 
-void CErrorDB::Clear() { m_records.Clear(); }
+void CErrorDB::Clear() { m_store->records.Clear(); }
 
 int CErrorDB::Read(const char* fileName) {
   return ReadTextFile(fileName, [this](const CString& line) {

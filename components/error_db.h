@@ -23,7 +23,8 @@
 #include <memory>
 
 #include "framework/abstract_db.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/export.h"
 
 class QORDATA_API CErrRecord : public IQorAbstractRecord {
@@ -55,14 +56,10 @@ class QORDATA_API CErrRecord : public IQorAbstractRecord {
   CString m_strText;
 };
 
-// The message store keys its records by ID and names them by their name.
-inline const char* ErrRecordNameOf(const CErrRecord& record) { return record.m_strName; }
-using CErrorStoreTraits = qordata::CIdNamedTraits<CErrRecord, &CErrRecord::m_nID, ErrRecordNameOf>;
-
 class QORDATA_API CErrorDB : public IQorAbstractDB {
  public:
   // Walks the records in ascending ID order (see GetFirstRecord/GetNextRecord).
-  using RecordIterator = qordata::CRecordStore<CErrorStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordCursor;
 
   // Empty, titled "Error List File", header of the module version, not enciphered.
   CErrorDB();
@@ -111,7 +108,7 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
   int WriteHeader() override;
   // Deleting by ID is not offered: does nothing and returns 1.
   int DeleteRecord(unsigned int) override { return 1; }
-  int GetRecCount() override { return static_cast<int>(m_records.Size()); }
+  int GetRecCount() override;
   // 0 when empty, else the largest ID plus one; -1 when the largest ID is already
   // the largest int, so no larger ID exists.
   int GetNewRecordID() override;
@@ -128,7 +125,7 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
   int Write(const char* fileName) override;
 
   // The record with that ID, or null; the database keeps it.
-  CErrRecord* Find(unsigned int id) const { return m_records.Find(static_cast<int>(id)); }
+  CErrRecord* Find(unsigned int id) const;
   // The record's description, or "Unknown error" when no record has that ID.
   CString GetErrDescription(int id) const;
 
@@ -139,5 +136,7 @@ class QORDATA_API CErrorDB : public IQorAbstractDB {
  private:
   RecordWalker Walker();
 
-  qordata::CRecordStore<CErrorStoreTraits> m_records;
+  // The records, keyed by ID and filed by name (error_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
 };

@@ -11,6 +11,8 @@
 #include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
+#include "framework/id_index.h"
+#include "framework/record_store.h"
 #include "platform/afx_message_box.h"
 #include "platform/archive.h"
 #include "platform/message_box.h"
@@ -135,6 +137,44 @@ int COPLRecord::MakeLine(CString& line, int encipher) {
   return 1;
 }
 
+namespace {
+// Where the definitions store files a record: its place in the list (keys order
+// by it) and the ID it was filed under.
+struct COPLPlace {
+  bool operator<(const COPLPlace& other) const { return place < other.place; }
+
+  uint64_t place = 0;
+  int id = 0;
+};
+
+// How the definitions store keeps its records: in list order; each name filed
+// within its interval key, the index holding no copy of the names (so a record
+// whose name or key was changed in place is found under neither its old nor its
+// new pair); knowing its objects, so that a record handed in twice is never filed
+// twice.
+struct COPLStoreTraits {
+  using Record = COPLRecord;
+  using Key = COPLPlace;
+  using NameScope = PilKey;
+  static constexpr bool kListOrder = true;
+  static constexpr bool kNamed = true;
+  static constexpr bool kNameCopies = false;
+  static constexpr bool kGuarded = true;
+  static Key KeyOf(const Record& record, uint64_t place) { return Key{place, record.m_nID}; }
+  static const char* NameOf(const Record& record) { return record.m_strName; }
+  static NameScope NameScopeOf(const Record& record) { return record.GetKey(); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+}  // namespace
+
+struct COptLimDB::Store {
+  qordata::CRecordStore<COPLStoreTraits> records;
+  // While the IDs ascend along the list (as files hold them), the list answers by
+  // binary search; after the first record out of that order, the counts do.
+  bool idsAscend = true;
+  qordata::CIdIndex<uint32_t> idCounts;
+};
+
 COptLimDB::COptLimDB() {
   SetHeaderToken(kTitle);
   InitHeader();
@@ -148,42 +188,42 @@ COptLimDB& COptLimDB::operator=(const COptLimDB& other) = default;
 COptLimDB::~COptLimDB() = default;
 
 void COptLimDB::FileID(int id) {
-  if (m_bIDsAscend && !m_records.Empty() && id < m_records.LastKey().id) CountIDs();
-  if (!m_bIDsAscend) Count(id);
+  if (m_store->idsAscend && !m_store->records.Empty() && id < m_store->records.LastKey().id) CountIDs();
+  if (!m_store->idsAscend) Count(id);
 }
 
 void COptLimDB::CountIDs() {
-  m_bIDsAscend = false;
-  m_idCounts.Clear();
-  for (const auto& entry : m_records) Count(entry.key.id);
+  m_store->idsAscend = false;
+  m_store->idCounts.Clear();
+  for (const auto& entry : m_store->records) Count(entry.key.id);
 }
 
 void COptLimDB::Count(int id) {
-  if (uint32_t* count = m_idCounts.Find(id)) {
+  if (uint32_t* count = m_store->idCounts.Find(id)) {
     ++*count;
   } else {
-    m_idCounts.Add(id, 1);
+    m_store->idCounts.Add(id, 1);
   }
 }
 
 void COptLimDB::Uncount(int id) {
-  uint32_t* count = m_idCounts.Find(id);
-  if (count != nullptr && --*count == 0) m_idCounts.Remove(id);
+  uint32_t* count = m_store->idCounts.Find(id);
+  if (count != nullptr && --*count == 0) m_store->idCounts.Remove(id);
 }
 
 IQorAbstractDB::RecordWalker COptLimDB::Walker() {
-  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
+  return [this](const RecordVisitor& visit) { m_store->records.ForEach(visit); };
 }
 
 void COptLimDB::Serialize(CArchive& ar) {
   // A stale error would make ReadBinary report a good load as failed.
   if (ar.IsLoading()) ClearLastError();
   // The names of a loaded block are filed once it is read.
-  const auto filing = m_records.Load();
+  const auto filing = m_store->records.Load();
   SerializeBlock(
-      ar, Walker(), [this] { return m_records.MakeForLoad(); },
+      ar, Walker(), [this] { return m_store->records.MakeForLoad(); },
       [this](IQorAbstractRecord* record) { return AddRecord(static_cast<COPLRecord*>(record), 0); }, nullptr,
-      [this](size_t count) { m_records.Reserve(count); });
+      [this](size_t count) { m_store->records.Reserve(count); });
 }
 
 int COptLimDB::ReadHeader() { return ReadHeaderLine(); }
@@ -193,20 +233,22 @@ int COptLimDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderT
 // Once the IDs stop ascending along the list, a walk over the IDs the records were
 // filed under: asking for a new ID is rare next to adding and finding records.
 int COptLimDB::GetNewRecordID() {
-  if (m_records.Empty()) return 0;
-  int largest = m_records.LastKey().id;
-  if (!m_bIDsAscend) {
-    for (const auto& entry : m_records) largest = std::max(largest, entry.key.id);
+  if (m_store->records.Empty()) return 0;
+  int largest = m_store->records.LastKey().id;
+  if (!m_store->idsAscend) {
+    for (const auto& entry : m_store->records) largest = std::max(largest, entry.key.id);
   }
   return qordata::IDAfter(largest);
 }
 
-COPLRecord* COptLimDB::GetRecord(unsigned int index) { return m_records.At(index); }
+int COptLimDB::GetRecCount() { return static_cast<int>(m_store->records.Size()); }
+
+COPLRecord* COptLimDB::GetRecord(unsigned int index) { return m_store->records.At(index); }
 
 void COptLimDB::Clear() {
-  m_records.Clear();
-  m_bIDsAscend = true;
-  m_idCounts.Clear();
+  m_store->records.Clear();
+  m_store->idsAscend = true;
+  m_store->idCounts.Clear();
 }
 
 int COptLimDB::Read(const char* fileName) {
@@ -223,10 +265,10 @@ int COptLimDB::Write(CArchive& ar) {
 int COptLimDB::Write(const char* fileName) { return WriteTextFile(fileName, Walker()); }
 
 int COptLimDB::AddRecord(COPLRecord* record, int validate) {
-  if (record == nullptr || m_records.Holds(record)) return 0;
+  if (record == nullptr || m_store->records.Holds(record)) return 0;
   if (validate && !ValidateRecord(record, nullptr)) return 0;
   FileID(record->m_nID);
-  m_records.Insert(std::unique_ptr<COPLRecord>(record));
+  m_store->records.Insert(std::unique_ptr<COPLRecord>(record));
   return 1;
 }
 
@@ -234,17 +276,17 @@ int COptLimDB::AddRecord(COPLRecord* record, int validate) {
 // fields must not stand in for what is stored.
 int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID*/) {
   if (target == nullptr || source == nullptr) return 0;
-  const auto* entry = m_records.FirstNamed(target->m_strName, target->GetKey());
+  const auto* entry = m_store->records.FirstNamed(target->m_strName, target->GetKey());
   if (entry == nullptr) return SetLastError(76, qordata::ResourceString(kUpdateNotFound));
   COPLRecord* stored = entry->record.get();
   const COPLPlace filed = entry->key;
   if (!ValidateRecord(source, stored)) return 0;
   const COPLRecord copy(*source);
   *stored = copy;
-  const int id = m_records.Refile(filed).id;
+  const int id = m_store->records.Refile(filed).id;
   if (id == filed.id) return 1;
   // A changed ID may stand anywhere in ID order: the counts take over.
-  if (m_bIDsAscend) {
+  if (m_store->idsAscend) {
     CountIDs();
   } else {
     Uncount(filed.id);
@@ -255,21 +297,21 @@ int COptLimDB::UpdateRecord(COPLRecord* target, COPLRecord* source, int /*sameID
 
 int COptLimDB::DeleteRecord(COPLRecord* record) {
   if (record == nullptr) return 0;
-  const auto* entry = m_records.FirstNamed(record->m_strName, record->GetKey());
+  const auto* entry = m_store->records.FirstNamed(record->m_strName, record->GetKey());
   if (entry == nullptr) return SetLastError(76, qordata::ResourceString(kDeleteNotFound));
   const COPLPlace filed = entry->key;
-  if (!m_bIDsAscend) Uncount(filed.id);
-  m_records.Take(filed);
+  if (!m_store->idsAscend) Uncount(filed.id);
+  m_store->records.Take(filed);
   return 1;
 }
 
-COPLRecord* COptLimDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
+COPLRecord* COptLimDB::GetFirstRecord(int& pos) { return m_store->records.First(pos); }
 
-COPLRecord* COptLimDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
+COPLRecord* COptLimDB::GetFirstRecord(RecordIterator& it) { return m_store->records.First(it); }
 
-COPLRecord* COptLimDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
+COPLRecord* COptLimDB::GetNextRecord(int& pos) { return m_store->records.Next(pos); }
 
-COPLRecord* COptLimDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
+COPLRecord* COptLimDB::GetNextRecord(RecordIterator& it) { return m_store->records.Next(it); }
 
 int COptLimDB::ValidateName(const char*, IQorAbstractRecord*) { return 1; }
 
@@ -291,14 +333,14 @@ int COptLimDB::ValidateRecord(COPLRecord* record, COPLRecord* replaced) {
 }
 
 int COptLimDB::Find(int id) const {
-  if (!m_bIDsAscend) return m_idCounts.Find(id) != nullptr ? 1 : 0;
-  const auto it = std::lower_bound(m_records.begin(), m_records.end(), id,
+  if (!m_store->idsAscend) return m_store->idCounts.Find(id) != nullptr ? 1 : 0;
+  const auto it = std::lower_bound(m_store->records.begin(), m_store->records.end(), id,
                                    [](const auto& entry, int wanted) { return entry.key.id < wanted; });
-  return it != m_records.end() && it->key.id == id ? 1 : 0;
+  return it != m_store->records.end() && it->key.id == id ? 1 : 0;
 }
 
 COPLRecord* COptLimDB::Find(const char* name, const PilKey& key) const {
-  const auto* entry = m_records.FirstNamed(name, key);
+  const auto* entry = m_store->records.FirstNamed(name, key);
   return entry != nullptr ? entry->record.get() : nullptr;
 }
 
@@ -339,7 +381,7 @@ int COptLimDB::WriteIDsMap() {
 
   std::vector<std::pair<CString, int>> names;
   std::set<std::string> seen;
-  for (const auto& entry : m_records) {
+  for (const auto& entry : m_store->records) {
     const CString& name = entry.record->m_strName;
     if (!seen.insert(name.str()).second) continue;
     const int id = kFirstLimitID + static_cast<int>(names.size());

@@ -28,8 +28,8 @@
 #include "components/power_lim_db.h"
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/id_index.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/export.h"
 
 // One entry of the module's table of limit variables.
@@ -75,38 +75,10 @@ class QORDATA_API COPLRecord : public IQorAbstractRecord {
   double m_dValue2 = 0.0;  // the value the limit look-ups return
 };
 
-// Where the definitions store files a record: its place in the list (keys order
-// by it) and the ID it was filed under.
-struct COPLPlace {
-  bool operator<(const COPLPlace& other) const { return place < other.place; }
-
-  uint64_t place = 0;
-  int id = 0;
-};
-
-// How the definitions store keeps its records: in list order; each name filed
-// within its interval key, the index holding no copy of the names (so a record
-// whose name or key was changed in place is found under neither its old nor its
-// new pair); knowing its objects, so that a record handed in twice is never filed
-// twice.
-struct COPLStoreTraits {
-  using Record = COPLRecord;
-  using Key = COPLPlace;
-  using NameScope = PilKey;
-  static constexpr bool kListOrder = true;
-  static constexpr bool kNamed = true;
-  static constexpr bool kNameCopies = false;
-  static constexpr bool kGuarded = true;
-  static Key KeyOf(const Record& record, uint64_t place) { return Key{place, record.m_nID}; }
-  static const char* NameOf(const Record& record) { return record.m_strName; }
-  static NameScope NameScopeOf(const Record& record) { return record.GetKey(); }
-  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
-};
-
 class QORDATA_API COptLimDB : public IQorAbstractDB {
  public:
   // Walks the records in list order.
-  using RecordIterator = qordata::CRecordStore<COPLStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordCursor;
 
   // Empty, enciphered, titled "Optim Limit", header of the module version.
   COptLimDB();
@@ -121,7 +93,7 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   void Serialize(CArchive& ar) override;
   int ReadHeader() override;
   int WriteHeader() override;
-  int GetRecCount() override { return static_cast<int>(m_records.Size()); }
+  int GetRecCount() override;
   // 0 when empty, else the largest ID plus one; -1 when the largest ID is already
   // the largest int.
   int GetNewRecordID() override;
@@ -215,9 +187,7 @@ class QORDATA_API COptLimDB : public IQorAbstractDB {
   void Uncount(int id);
   int WriteIDsMap();
 
-  qordata::CRecordStore<COPLStoreTraits> m_records;
-  // While the IDs ascend along the list (as files hold them), the list answers by
-  // binary search; after the first record out of that order, the counts do.
-  bool m_bIDsAscend = true;
-  qordata::CIdIndex<uint32_t> m_idCounts;
+  // The records in list order and what finds them by ID (opt_lim_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
 };

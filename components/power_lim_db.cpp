@@ -6,6 +6,7 @@
 #include "framework/column_codec.h"
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/string_format.h"
@@ -81,6 +82,24 @@ int CPilRecord::MakeLine(CString& line, int encipher) {
   return 1;
 }
 
+namespace {
+// How the interval store keys and copies its records. A record handed in may be
+// one already held whose key fields were changed in place: the store knows its
+// objects so that such a record is never filed twice.
+struct CPilStoreTraits {
+  using Record = CPilRecord;
+  using Key = PilKey;
+  static constexpr bool kNamed = false;
+  static constexpr bool kGuarded = true;
+  static Key KeyOf(const Record& record) { return record.GetKey(); }
+  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
+};
+}  // namespace
+
+struct CPowerLimDB::Store {
+  qordata::CRecordStore<CPilStoreTraits> records;
+};
+
 CPowerLimDB::CPowerLimDB() {
   SetHeaderToken(kTitle);
   InitHeader();
@@ -94,7 +113,7 @@ CPowerLimDB& CPowerLimDB::operator=(const CPowerLimDB& other) = default;
 CPowerLimDB::~CPowerLimDB() = default;
 
 IQorAbstractDB::RecordWalker CPowerLimDB::Walker() {
-  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
+  return [this](const RecordVisitor& visit) { m_store->records.ForEach(visit); };
 }
 
 void CPowerLimDB::Serialize(CArchive& ar) {
@@ -116,19 +135,23 @@ void CPowerLimDB::Serialize(CArchive& ar) {
   // A stale error would make ReadBinary report a good load as failed.
   ClearLastError();
   SerializeBlock(
-      ar, nullptr, [this] { return m_records.MakeForLoad(); },
+      ar, nullptr, [this] { return m_store->records.MakeForLoad(); },
       [this](IQorAbstractRecord* item) { return AddRecord(static_cast<CPilRecord*>(item), 0); }, maxPilID,
-      [this](size_t count) { m_records.Reserve(count); });
+      [this](size_t count) { m_store->records.Reserve(count); });
 }
 
 int CPowerLimDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CPowerLimDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, kHeaderTrailer); }
 
-CPilRecord* CPowerLimDB::GetRecord(unsigned int index) { return m_records.At(index); }
+int CPowerLimDB::GetRecCount() { return static_cast<int>(m_store->records.Size()); }
+
+CPilRecord* CPowerLimDB::Find(const PilKey& key) const { return m_store->records.Find(key); }
+
+CPilRecord* CPowerLimDB::GetRecord(unsigned int index) { return m_store->records.At(index); }
 
 void CPowerLimDB::Clear() {
-  m_records.Clear();
+  m_store->records.Clear();
   m_nMaxPilID = 0;
 }
 
@@ -160,8 +183,8 @@ int CPowerLimDB::AddRecord(CPilRecord* record, int validate) {
   if (record == nullptr) return 0;
   if (validate && !ValidateRecord(record, nullptr)) return 0;
   const PilKey key = record->GetKey();
-  if (Find(key) != nullptr || m_records.Holds(record)) return 0;
-  m_records.Insert(std::unique_ptr<CPilRecord>(record));
+  if (Find(key) != nullptr || m_store->records.Holds(record)) return 0;
+  m_store->records.Insert(std::unique_ptr<CPilRecord>(record));
   return 1;
 }
 
@@ -181,25 +204,25 @@ int CPowerLimDB::UpdateRecord(CPilRecord* target, CPilRecord* source, int /*same
   // Validation compares the fields of the stored record; after its key fields were
   // changed in place they no longer name the key it is filed under.
   if (Find(copy.GetKey()) != nullptr) return SetDuplicateKeyError(copy.GetKey());
-  std::unique_ptr<CPilRecord> record = m_records.Take(oldKey);
+  std::unique_ptr<CPilRecord> record = m_store->records.Take(oldKey);
   *record = copy;
-  m_records.Insert(std::move(record));
+  m_store->records.Insert(std::move(record));
   return 1;
 }
 
 int CPowerLimDB::DeleteRecord(CPilRecord* record) {
   if (record == nullptr) return 0;
   // Only the stored record is ours; a copy passed in stays the caller's.
-  return m_records.Take(record->GetKey()) ? 1 : 0;
+  return m_store->records.Take(record->GetKey()) ? 1 : 0;
 }
 
-CPilRecord* CPowerLimDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
+CPilRecord* CPowerLimDB::GetFirstRecord(int& pos) { return m_store->records.First(pos); }
 
-CPilRecord* CPowerLimDB::GetFirstRecord(RecordIterator& it) { return m_records.First(it); }
+CPilRecord* CPowerLimDB::GetFirstRecord(RecordIterator& it) { return m_store->records.First(it); }
 
-CPilRecord* CPowerLimDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
+CPilRecord* CPowerLimDB::GetNextRecord(int& pos) { return m_store->records.Next(pos); }
 
-CPilRecord* CPowerLimDB::GetNextRecord(RecordIterator& it) { return m_records.Next(it); }
+CPilRecord* CPowerLimDB::GetNextRecord(RecordIterator& it) { return m_store->records.Next(it); }
 
 int CPowerLimDB::ValidateRecord(CPilRecord* record, CPilRecord* replaced) {
   if (record == nullptr) return 0;
@@ -224,7 +247,7 @@ CPilRecord* CPowerLimDB::Find(EFamilyType family, EOptimType optim, int pilID) c
 // from a file.
 CPilRecord* CPowerLimDB::FindInterval(EFamilyType family, EOptimType optim, double power) const {
   const PilKey first{family, optim, 1};
-  for (const auto& entry : m_records) {
+  for (const auto& entry : m_store->records) {
     const PilKey& key = entry.key;
     if (key < first) continue;
     if (key.m_eFamily != family || key.m_eOptim != optim || key.m_nPilID > m_nMaxPilID) break;
@@ -235,9 +258,9 @@ CPilRecord* CPowerLimDB::FindInterval(EFamilyType family, EOptimType optim, doub
 }
 
 int CPowerLimDB::CalcMaxPilID() {
-  if (m_records.Empty()) return 0;
+  if (m_store->records.Empty()) return 0;
   int largest = 0;
-  for (const auto& entry : m_records) {
+  for (const auto& entry : m_store->records) {
     if (entry.record->m_nPilID > largest) largest = entry.record->m_nPilID;
   }
   m_nMaxPilID = largest;

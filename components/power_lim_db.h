@@ -28,7 +28,8 @@
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/export.h"
 
 // The key of an interval: family, optimization type and interval number (counted
@@ -75,21 +76,9 @@ class QORDATA_API CPilRecord : public IQorAbstractRecord {
   double m_dPMax = 0.0;  // W, included
 };
 
-// How the interval store keys and copies its records. A record handed in may be
-// one already held whose key fields were changed in place: the store knows its
-// objects so that such a record is never filed twice.
-struct CPilStoreTraits {
-  using Record = CPilRecord;
-  using Key = PilKey;
-  static constexpr bool kNamed = false;
-  static constexpr bool kGuarded = true;
-  static Key KeyOf(const Record& record) { return record.GetKey(); }
-  static std::unique_ptr<Record> Clone(const Record& record) { return std::make_unique<Record>(record); }
-};
-
 class QORDATA_API CPowerLimDB : public IQorAbstractDB {
  public:
-  using RecordIterator = qordata::CRecordStore<CPilStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordCursor;
 
   // Empty, enciphered, titled "Power Intervals", header of the module version,
   // largest interval number 0.
@@ -106,7 +95,7 @@ class QORDATA_API CPowerLimDB : public IQorAbstractDB {
   void Serialize(CArchive& ar) override;
   int ReadHeader() override;
   int WriteHeader() override;
-  int GetRecCount() override { return static_cast<int>(m_records.Size()); }
+  int GetRecCount() override;
   // Always 0: intervals have no ID of their own.
   int GetNewRecordID() override { return 0; }
   // The record at 0-based position `index` in key order, or null; the database keeps it.
@@ -162,7 +151,7 @@ class QORDATA_API CPowerLimDB : public IQorAbstractDB {
   int ValidateName(const char* name, IQorAbstractRecord* record);
 
   // The record with that key, or null; the database keeps it.
-  CPilRecord* Find(const PilKey& key) const { return m_records.Find(key); }
+  CPilRecord* Find(const PilKey& key) const;
   CPilRecord* Find(EFamilyType family, EOptimType optim, int pilID) const;
   // The interval of the family and type that holds `power`: among the intervals
   // numbered 1 to GetMaxPilID(), in ascending number, the first with
@@ -184,6 +173,8 @@ class QORDATA_API CPowerLimDB : public IQorAbstractDB {
   RecordWalker Walker();
   int SetDuplicateKeyError(const PilKey& key);
 
-  qordata::CRecordStore<CPilStoreTraits> m_records;
+  // The records in key order (power_lim_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
   int m_nMaxPilID = 0;
 };

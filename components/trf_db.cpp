@@ -9,13 +9,9 @@
 #include "framework/column_codec.h"
 #include "framework/formatting.h"
 #include "framework/last_error.h"
+#include "framework/record_store.h"
 #include "platform/archive.h"
 #include "platform/string_format.h"
-
-// Defined here as well, so the DLL exports these constants: a Windows host that binds them to a
-// reference or takes their address imports them from the library.
-constexpr bool CTrfStoreTraits::kNamed;
-constexpr bool CTrfStoreTraits::kGuarded;
 
 namespace {
 const char kHeaderToken[] = "Trans. Param's";
@@ -172,10 +168,26 @@ int CTrfRecord::CheckIfPrefered(ECoreRegionType region) const {
 
 // -------------------------------------------------------------------- CTrfDB
 
-std::unique_ptr<CTrfRecord> CTrfStoreTraits::Clone(const CTrfRecord& record) {
-  if (record.IsCustom()) return std::make_unique<CCustomTrfRecord>(record);
-  return std::make_unique<CTrfRecord>(record);
-}
+namespace {
+// How the core store keys, names and copies its records: a copy of a custom core
+// stays a custom core.
+struct CTrfStoreTraits {
+  using Record = CTrfRecord;
+  using Key = int;
+  static constexpr bool kNamed = true;
+  static constexpr bool kGuarded = false;
+  static Key KeyOf(const Record& record) { return record.m_nID; }
+  static const char* NameOf(const Record& record) { return record.m_strCoreType; }
+  static std::unique_ptr<Record> Clone(const Record& record) {
+    if (record.IsCustom()) return std::make_unique<CCustomTrfRecord>(record);
+    return std::make_unique<CTrfRecord>(record);
+  }
+};
+}  // namespace
+
+struct CTrfDB::Store {
+  qordata::CRecordStore<CTrfStoreTraits> records;
+};
 
 CTrfDB::CTrfDB() {
   SetHeaderToken(kHeaderToken);
@@ -190,27 +202,27 @@ CTrfDB& CTrfDB::operator=(const CTrfDB& other) = default;
 CTrfDB::~CTrfDB() = default;
 
 IQorAbstractDB::RecordWalker CTrfDB::Walker() const {
-  return [this](const RecordVisitor& visit) { m_records.ForEach(visit); };
+  return [this](const RecordVisitor& visit) { m_store->records.ForEach(visit); };
 }
 
 void CTrfDB::Serialize(CArchive& ar) {
   // The names of a loaded block are filed once it is read.
-  const auto filing = m_records.Load();
+  const auto filing = m_store->records.Load();
   SerializeBlock(
       ar, Walker(), [this] { return std::unique_ptr<IQorAbstractRecord>(CreateNewRecord()); },
       [this](IQorAbstractRecord* record) { return AddRecord(static_cast<CTrfRecord*>(record), 0); }, nullptr,
-      [this](size_t count) { m_records.Reserve(count); });
+      [this](size_t count) { m_store->records.Reserve(count); });
 }
 
 int CTrfDB::ReadHeader() { return ReadHeaderLine(); }
 
 int CTrfDB::WriteHeader() { return WriteHeaderLine(kHeaderSeparator, ""); }
 
-int CTrfDB::GetNewRecordID() { return m_records.NewRecordID(); }
+int CTrfDB::GetNewRecordID() { return m_store->records.NewRecordID(); }
 
-CTrfRecord* CTrfDB::GetRecord(unsigned int index) { return m_records.At(index); }
+CTrfRecord* CTrfDB::GetRecord(unsigned int index) { return m_store->records.At(index); }
 
-void CTrfDB::Clear() { m_records.Clear(); }
+void CTrfDB::Clear() { m_store->records.Clear(); }
 
 int CTrfDB::Read(const char* fileName) {
   if (fileName == nullptr) return 0;
@@ -236,8 +248,8 @@ int CTrfDB::AddRecord(CTrfRecord* record, int validate) {
   }
   if (held != record) {
     // The record replaced under this ID is destroyed here, not leaked.
-    m_records.Take(record->m_nID);
-    m_records.Insert(std::unique_ptr<CTrfRecord>(record));
+    m_store->records.Take(record->m_nID);
+    m_store->records.Insert(std::unique_ptr<CTrfRecord>(record));
   }
   return ClearLastError();
 }
@@ -253,35 +265,41 @@ int CTrfDB::UpdateRecord(CTrfRecord* target, CTrfRecord* source, int sameId) {
   }
   // The stored record is the one updated, whether or not the caller passed it:
   // a copy with the same ID must not end up filed in place of the owned object.
-  std::unique_ptr<CTrfRecord> stored = m_records.Take(oldId);
+  std::unique_ptr<CTrfRecord> stored = m_store->records.Take(oldId);
   *stored = *source;
-  m_records.Insert(std::move(stored));
+  m_store->records.Insert(std::move(stored));
   return ClearLastError();
 }
 
 int CTrfDB::DeleteRecord(CTrfRecord* record) {
   if (record == nullptr) return 0;
-  std::unique_ptr<CTrfRecord> stored = m_records.Take(record->m_nID);
+  std::unique_ptr<CTrfRecord> stored = m_store->records.Take(record->m_nID);
   if (!stored) return SetLastError(76, "DeleteRecord failed: could not find requested record.");
   // Only the stored record is ours: a different object passed in (a copy with the
   // same ID, perhaps on the caller's stack) stays the caller's.
   return 1;
 }
 
-CTrfRecord* CTrfDB::GetFirstRecord(int& pos) { return m_records.First(pos); }
+int CTrfDB::GetRecCount() { return GetCount(); }
 
-CTrfRecord* CTrfDB::GetNextRecord(int& pos) { return m_records.Next(pos); }
+CTrfRecord* CTrfDB::Find(int id) const { return m_store->records.Find(id); }
 
-CTrfRecord* CTrfDB::GetFirstRecord(RecordIterator& it) const { return m_records.First(it); }
+int CTrfDB::GetCount() const { return static_cast<int>(m_store->records.Size()); }
 
-CTrfRecord* CTrfDB::GetNextRecord(RecordIterator& it) const { return m_records.Next(it); }
+CTrfRecord* CTrfDB::GetFirstRecord(int& pos) { return m_store->records.First(pos); }
+
+CTrfRecord* CTrfDB::GetNextRecord(int& pos) { return m_store->records.Next(pos); }
+
+CTrfRecord* CTrfDB::GetFirstRecord(RecordIterator& it) const { return m_store->records.First(it); }
+
+CTrfRecord* CTrfDB::GetNextRecord(RecordIterator& it) const { return m_store->records.Next(it); }
 
 CTrfRecord* CTrfDB::CreateNewRecord() { return new CTrfRecord(); }
 
 int CTrfDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const auto* core = dynamic_cast<const ITrfRecord*>(except);
   const int* ignoredId = core != nullptr ? &core->m_nID : nullptr;
-  if (m_records.HasOtherName(name, ignoredId)) {
+  if (m_store->records.HasOtherName(name, ignoredId)) {
     return SetLastError(77, qordata::FormatString("Name [%s] already exists.", name != nullptr ? name : ""));
   }
   return ClearLastError();
@@ -296,7 +314,7 @@ int CTrfDB::CopyCustomTrfs(CTrfDB& destination, const CTrfDB& source) {
   // it was, and a database may be copied onto itself.
   std::vector<std::unique_ptr<CCustomTrfRecord>> copies;
   for (size_t slot = 0; slot < kCustomSlots; ++slot) {
-    const CTrfRecord* record = source.m_records.At(slot);
+    const CTrfRecord* record = source.m_store->records.At(slot);
     if (record == nullptr || !IsUsableCustomCore(*record)) continue;
     std::unique_ptr<CCustomTrfRecord> copy;
     try {

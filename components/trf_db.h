@@ -13,7 +13,8 @@
 
 #include "framework/abstract_db.h"
 #include "framework/enumerations.h"
-#include "framework/record_store.h"
+#include "framework/impl_ptr.h"
+#include "framework/record_cursor.h"
 #include "platform/cstring.h"
 #include "platform/export.h"
 
@@ -113,21 +114,9 @@ class QORDATA_API CCustomTrfRecord : public CTrfRecord {
 
 // Core records keyed by ID (ascending), owned by the database. Core types are
 // unique without regard to case whenever records are added with checking.
-// How the core store keys, names and copies its records: a copy of a custom core
-// stays a custom core.
-struct QORDATA_API CTrfStoreTraits {
-  using Record = CTrfRecord;
-  using Key = int;
-  static constexpr bool kNamed = true;
-  static constexpr bool kGuarded = false;
-  static Key KeyOf(const Record& record) { return record.m_nID; }
-  static const char* NameOf(const Record& record) { return record.m_strCoreType; }
-  static std::unique_ptr<Record> Clone(const Record& record);
-};
-
 class QORDATA_API CTrfDB : public IQorAbstractDB {
  public:
-  using RecordIterator = qordata::CRecordStore<CTrfStoreTraits>::const_iterator;
+  using RecordIterator = qordata::CRecordCursor;
 
   // Empty, title "Trans. Param's", scrambled, header from the module version.
   CTrfDB();
@@ -144,7 +133,7 @@ class QORDATA_API CTrfDB : public IQorAbstractDB {
   int ReadHeader() override;
   // Title, one blank, the held version, two blanks and the current date.
   int WriteHeader() override;
-  int GetRecCount() override { return GetCount(); }
+  int GetRecCount() override;
   // Largest ID plus one; 0 when empty; -1 when the largest ID is the largest int.
   int GetNewRecordID() override;
   // The record at 0-based position `index` in ID order, or null.
@@ -191,8 +180,8 @@ class QORDATA_API CTrfDB : public IQorAbstractDB {
   // "Name [<name>] already exists." and 0.
   virtual int ValidateName(const char* name, IQorAbstractRecord* except);
 
-  CTrfRecord* Find(int id) const { return m_records.Find(id); }
-  int GetCount() const { return static_cast<int>(m_records.Size()); }
+  CTrfRecord* Find(int id) const;
+  int GetCount() const;
 
   // Replaces the destination's records by custom-core copies of the source's
   // records at positions 0 to 4, skipping a record whose core type is empty or "0"
@@ -214,5 +203,7 @@ class QORDATA_API CTrfDB : public IQorAbstractDB {
  private:
   RecordWalker Walker() const;
 
-  qordata::CRecordStore<CTrfStoreTraits> m_records;
+  // The records, keyed by ID and filed by core type (trf_db.cpp).
+  struct Store;
+  qordata::CImplPtr<Store> m_store;
 };

@@ -8,6 +8,7 @@
 #include "framework/enumeration_names.h"
 #include "framework/formatting.h"
 #include "framework/formatting_helpers.h"
+#include "framework/name_index.h"
 #include "platform/string_format.h"
 
 // Defined here as well, so the DLL exports this constant: a Windows host that binds it to a
@@ -22,6 +23,8 @@ const int kOutputFamilies[] = {VO1,    IO1,      PO1,    VD1,       NS1,   ODS1,
                                INSS1,  CMS1,     PIVS1,  ISP1,      ISRMS1, IRIPPLE1, IO1MIN,
                                OUT_TYPE1, VSRC1, SRC1, VDTYPE1, VDFTYPE1, VDCTYPE1, WP1};
 }  // namespace
+
+struct CUserRecDB::FoldedNames : qordata::CNameIndex<uint32_t> {};
 
 CUserRecDB::CUserRecDB() {
   SetHeaderToken("User Data File");
@@ -136,14 +139,14 @@ void CUserRecDB::Index(CUDFRecord* record) {
   m_nNamesDistinct = -1;
   record->SetUDF(this);
   m_byName[record->m_strName.str()] = record;
-  m_foldedNames.Add(record->m_strName, record->m_nID);
+  m_foldedNames->Add(record->m_strName, record->m_nID);
 }
 
 void CUserRecDB::Unindex(CUDFRecord* record) {
   m_nNamesDistinct = -1;
   auto named = m_byName.find(record->m_strName.str());
   if (named != m_byName.end() && named->second == record) m_byName.erase(named);
-  m_foldedNames.Remove(record->m_strName, record->m_nID);
+  m_foldedNames->Remove(record->m_strName, record->m_nID);
 }
 
 std::unique_ptr<CUDFRecord> CUserRecDB::Remove(uint32_t id) {
@@ -203,7 +206,7 @@ int CUserRecDB::DeleteRecord(CUDFRecord* record) {
 int CUserRecDB::ValidateName(const char* name, IQorAbstractRecord* except) {
   const CUDFRecord* edited = dynamic_cast<const CUDFRecord*>(except);
   const uint32_t exceptId = edited ? edited->m_nID : 0;
-  if (m_foldedNames.HasOther(name, edited ? &exceptId : nullptr)) {
+  if (m_foldedNames->HasOther(name, edited ? &exceptId : nullptr)) {
     return SetLastError(77, qordata::FormatString("Name %s already exists.", name ? name : ""));
   }
   return ClearLastError();
@@ -235,7 +238,7 @@ IQorAbstractRecord* CUserRecDB::GetRecord(unsigned int index) {
 void CUserRecDB::Clear() {
   m_nNamesDistinct = -1;
   m_byName.clear();
-  m_foldedNames.Clear();
+  m_foldedNames->Clear();
   m_records.clear();
   m_byPosition.clear();
 }
@@ -273,7 +276,7 @@ bool CUserRecDB::IndexesHoldEveryRecordOnce() const {
   if (m_nNamesDistinct < 0) {
     m_nNamesDistinct = 1;
     for (const auto& entry : m_records) {
-      if (m_foldedNames.HasOther(entry.second->m_strName, &entry.first)) m_nNamesDistinct = 0;
+      if (m_foldedNames->HasOther(entry.second->m_strName, &entry.first)) m_nNamesDistinct = 0;
     }
   }
   return m_nNamesDistinct == 1;
@@ -289,7 +292,7 @@ void CUserRecDB::CopyIndexed(const CUserRecDB& source) {
   }
   m_byName = source.m_byName;
   for (auto& named : m_byName) named.second = m_records.find(named.second->m_nID)->second.get();
-  m_foldedNames = source.m_foldedNames;
+  *m_foldedNames = *source.m_foldedNames;
   m_nNamesDistinct = 1;
 }
 

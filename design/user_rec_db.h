@@ -19,7 +19,7 @@
 #include "design/design_form.h"
 #include "design/udf_record.h"
 #include "framework/enumerations.h"
-#include "framework/name_index.h"
+#include "framework/impl_ptr.h"
 #include "framework/typed_overloads.h"
 #include "platform/export.h"
 
@@ -254,7 +254,9 @@ class QORDATA_API CUserRecDB : public IQorAbstractDB {
   // The records in ID order, for GetRecord's positions; emptied by every change to
   // m_records and rebuilt on the next call, so that a walk by position stays linear.
   std::vector<CUDFRecord*> m_byPosition;
-  qordata::CNameIndex<uint32_t> m_foldedNames;
+  // Each ID under its name without regard to case (user_rec_db.cpp).
+  struct FoldedNames;
+  qordata::CImplPtr<FoldedNames> m_foldedNames;
   // Whether no two names are equal without regard to case: 1 or 0, -1 when not
   // known since the indexes last changed.
   mutable int m_nNamesDistinct = -1;

@@ -13,7 +13,6 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
-#include "platform/large_pages.h"
 #include "platform/string_format.h"
 
 namespace {
@@ -349,7 +348,6 @@ void IQorAbstractDB::StoreBlock(CArchive& outer, const RecordWalker& walk, const
 
 void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, const RecordAdder& add,
                                const BlockHead& head, const RecordReserve& reserve) {
-  qordata::BeginBulkLoad();
   const CString key = qordata::GetCipherKey();
   qordata::CBlockReader block(outer, outer.BytesLeft(), m_bEncrypted ? key.c_str() : nullptr);
   Clear();

@@ -13,7 +13,7 @@
 
 #include "platform/export.h"
 
-#define QORDATA_VERSION_MAJOR 5
+#define QORDATA_VERSION_MAJOR 6
 #define QORDATA_VERSION_MINOR 0
 #define QORDATA_VERSION_PATCH 0
 

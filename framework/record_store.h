@@ -42,6 +42,7 @@
 
 #include "framework/name_index.h"
 #include "framework/object_set.h"
+#include "framework/record_cursor.h"
 #include "platform/large_pages.h"
 #include "platform/prefetch.h"
 
@@ -327,14 +328,14 @@ class CRecordStore {
     return At(static_cast<size_t>(pos));
   }
 
-  // The iterator walk: First gives the first record with `it` on the second
-  // (it := end, null, when empty); Next gives the record at `it`, or null at the end.
-  Record* First(const_iterator& it) const {
-    it = m_entries.begin();
-    if (it == m_entries.end()) return nullptr;
-    return (it++)->record.get();
+  // The cursor walk: First gives the first record with `cursor` on the second
+  // (cursor := the end, null, when empty); Next gives the record at `cursor`, or
+  // null at the end.
+  Record* First(CRecordCursor& cursor) const {
+    cursor = CRecordCursor(m_entries.empty() ? 0 : 1);
+    return At(0);
   }
-  Record* Next(const_iterator& it) const { return it == m_entries.end() ? nullptr : it->record.get(); }
+  Record* Next(const CRecordCursor& cursor) const { return At(cursor.Position()); }
 
   template <typename Visit>
   void ForEach(const Visit& visit) const {

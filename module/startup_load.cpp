@@ -18,7 +18,6 @@
 #include "platform/afx_message_box.h"
 #include "platform/exceptions.h"
 #include "platform/filesystem.h"
-#include "platform/large_pages.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/string_format.h"
@@ -136,8 +135,6 @@ int LoadAllDB(CString folder) {
   // A host may name the folder as a shell user would, without the separator.
   if (!folder.IsEmpty() && !qordata::IsPathSeparator(folder[folder.GetLength() - 1])) folder += qordata::kPathSeparator;
   CQorCLocale cLocale;
-  // Every file is read once: memory kept for a reload would only raise the peak.
-  const qordata::CKeepNoBulk readOnce;
   if (!LoadMessages(folder) || !LoadTemplate()) return 0;
   struct FileStep {
     IQorAbstractDB* db;

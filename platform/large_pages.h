@@ -11,33 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/export.h"
-
 namespace qordata {
 
 // The size of a large page, and the alignment a piece needs to be backed by them.
 constexpr size_t kLargePageBytes = size_t{2} << 20;
 
 // `bytes` of memory, in large pages when there are enough bytes to fill most of
-// one; std::bad_alloc when there is none. Given back with FreeBulk and the same size.
-QORDATA_API void* AllocateBulk(size_t bytes);
-QORDATA_API void FreeBulk(void* memory, size_t bytes) noexcept;
-// A load of a database begins: bulk memory given back before now is kept for it
-// only as long as its requests find pieces of their sizes there.
-QORDATA_API void BeginBulkLoad();
-// The bytes of bulk memory given back and kept for a next load.
-QORDATA_API size_t KeptBulkBytes();
-
-// While one lives, the bulk memory its thread gives back goes back to the system
-// at once: for work that reads each file once (a folder loaded at start-up),
-// where what is kept would only add to the peak.
-class QORDATA_API CKeepNoBulk {
- public:
-  CKeepNoBulk();
-  ~CKeepNoBulk();
-  CKeepNoBulk(const CKeepNoBulk&) = delete;
-  CKeepNoBulk& operator=(const CKeepNoBulk&) = delete;
-};
+// one; std::bad_alloc when there is none. Given back with FreeBulk and the same
+// size, and then back to the system at once: a desktop host runs for hours, and
+// memory kept for a load that may never come is memory it lacks. Internal to the
+// library (not exported): the tool and the tests reach it through its objects.
+void* AllocateBulk(size_t bytes);
+void FreeBulk(void* memory, size_t bytes) noexcept;
 
 // Bytes of bulk memory, not zeroed, given back when they go.
 struct CBulkRelease {

@@ -10,12 +10,4 @@ void* AllocateBulk(size_t bytes) { return ::operator new(bytes); }
 
 void FreeBulk(void* memory, size_t) noexcept { ::operator delete(memory); }
 
-void BeginBulkLoad() {}
-
-size_t KeptBulkBytes() { return 0; }
-
-CKeepNoBulk::CKeepNoBulk() = default;
-
-CKeepNoBulk::~CKeepNoBulk() = default;
-
 }  // namespace qordata
