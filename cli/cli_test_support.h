@@ -15,16 +15,12 @@
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "components/capacity_db.h"
-#include "components/comp_db.h"
-#include "components/eff_db.h"
-#include "components/error_db.h"
-#include "components/opt_lim_db.h"
-#include "components/power_lim_db.h"
-#include "components/trf_db.h"
+#include "components/db_kinds_test_support.h"
 #include "module/startup_load.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -105,104 +101,22 @@ inline int CountLines(const std::string& text) {
   return lines;
 }
 
-// Three records of each kind, as a maintainer would type them.
+// Three records of the kind, as a maintainer would type them.
 inline std::unique_ptr<IQorAbstractDB> MakeDatabase(const std::string& kind) {
-  if (kind == "cap") {
-    auto db = std::make_unique<CCapacityDB>();
-    for (double v : {4.7, 10.0, 22.0}) {
-      CCapacityRecord r(v);
-      db->AddRecord(&r, 1);
-    }
-    return db;
-  }
-  if (kind == "jax") {
-    auto db = std::make_unique<CQorCompDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CQorCompRec>();
-      r->m_nID = i;
-      r->m_strName = qordata::FormatString("JAX10%dP", i);
-      r->m_dILimitMin = 0.5 * i;
-      r->m_dILimitMax = 0.6 * i;
-      r->m_dFSMin = 60000;
-      r->m_dFSMax = 140000;
-      r->m_dBVDSS = 700;
-      r->m_eFamily = eFamilyJaxKQ65;
-      r->m_dRScale = 1.0;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "elf") {
-    auto db = std::make_unique<CCompEffDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CQorCompEffRec>();
-      r->m_nID = i;
-      r->m_nGID = 7;
-      r->m_strName = "JAX101P";
-      r->m_dVACMin = 85;
-      r->m_dVOut = 12;
-      r->m_dPOut = 5.5 * i;
-      r->m_dEfficiency = 80 + i;
-      r->m_dDissip = 0.25 * i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "trf") {
-    auto db = std::make_unique<CTrfDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CTrfRecord>(qordata::FormatString("EE%d", 10 + 3 * i), 19.2 * i, 34.1, 1140, 8.6, 26.2,
-                                            1600, 0.2, 0.5);
-      r->m_nID = i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "err") {
-    auto db = std::make_unique<CErrorDB>();
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<CErrRecord>();
-      r->m_nID = i;
-      r->m_strName = qordata::FormatString("ERR_%d", i);
-      r->m_strDescr = qordata::FormatString("Description %d", i);
-      r->m_nMsgType = 48;
-      r->m_strText = qordata::FormatString("Warning: value %d is out of range", i);
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  if (kind == "opl") {
-    auto db = std::make_unique<COptLimDB>();
-    const char* names[] = {"BP_MAX", "BP_MIN", "DGOAL"};
-    for (int i = 1; i <= 3; ++i) {
-      auto r = std::make_unique<COPLRecord>();
-      r->m_nID = i;
-      r->m_strName = names[i - 1];
-      r->m_strDescription = "limit";
-      r->m_eFamily = eFamilyJaxKQ65;
-      r->m_eOptim = static_cast<EOptimType>(56);
-      r->m_nPilID = 1;
-      r->m_dValue1 = 1000 + i;
-      r->m_dValue2 = 2000 + i;
-      if (db->AddRecord(r.get(), 1)) r.release();
-    }
-    return db;
-  }
-  auto db = std::make_unique<CPowerLimDB>();
-  for (int i = 1; i <= 3; ++i) {
-    auto r = std::make_unique<CPilRecord>();
-    r->m_eFamily = eFamilyJaxKQ65;
-    r->m_eOptim = static_cast<EOptimType>(56);
-    r->m_nPilID = i;
-    r->m_dPMin = 10.0 * (i - 1);
-    r->m_dPMax = 10.0 * i;
-    if (db->AddRecord(r.get(), 1)) r.release();
-  }
-  return db;
+  const SDbKind* entry = FindDbKind(kind.c_str());
+  if (entry == nullptr) throw std::invalid_argument("no database kind \"" + kind + "\"");
+  return MakeSampleDatabase(*entry);
 }
 
-inline const std::vector<std::string> kKinds = {"cap", "jax", "elf", "trf", "err", "opl", "pil"};
-inline const std::vector<std::string> kBinaryKinds = {"jax", "elf", "trf", "err", "opl", "pil"};
+// The names of the table's kinds, and of those with a binary block.
+inline std::vector<std::string> KindNames(bool binaryOnly) {
+  std::vector<std::string> names;
+  for (const SDbKind* kind : binaryOnly ? BinaryDbKinds() : AllDbKinds()) names.push_back(kind->name);
+  return names;
+}
+
+inline const std::vector<std::string> kKinds = KindNames(false);
+inline const std::vector<std::string> kBinaryKinds = KindNames(true);
 
 inline std::string WriteText(const TempDir& dir, const std::string& kind, const std::string& name) {
   const std::string path = dir.File(name);
@@ -219,20 +133,14 @@ inline std::string WriteBinary(const TempDir& dir, const std::string& kind, cons
   return path;
 }
 
-// Every record's line, unscrambled: two databases hold the same records when
-// these are equal.
+// Every record's line, unscrambled (the capacitor list's values): two databases
+// hold the same records when these are equal.
 inline std::vector<std::string> RecordLines(IQorAbstractDB& db, const std::string& kind) {
+  if (kind != "cap") return RecordLinesOf(*FindDbKind(kind.c_str()), db);
   std::vector<std::string> lines;
   for (int i = 0; i < db.GetRecCount(); ++i) {
-    IQorAbstractRecord* record = db.GetRecord(static_cast<unsigned>(i));
-    if (kind == "cap") {
-      std::unique_ptr<IQorAbstractRecord> owned(record);
-      lines.push_back(std::to_string(static_cast<CCapacityRecord*>(record)->m_dValue));
-      continue;
-    }
-    CString line;
-    record->MakeLine(line, 0);
-    lines.push_back(line.str());
+    std::unique_ptr<IQorAbstractRecord> record(db.GetRecord(static_cast<unsigned>(i)));
+    lines.push_back(std::to_string(static_cast<CCapacityRecord*>(record.get())->m_dValue));
   }
   return lines;
 }

@@ -169,10 +169,14 @@ TEST_F(QordataBadInputTest, AWrongKeyIsNamedAsTheLikelyCause) {
   // folder load names the key too.
   const std::string folder = At("QorData");
   std::filesystem::create_directory(qordata::NativePath(folder));
-  for (const std::string kind : {"err", "jax", "elf", "trf", "opl", "pil"}) {
-    WriteBinary(dir, kind, "with space ü/QorData/QorDb$." + kind);
+  for (const SDbKind* kind : AllDbKinds()) {
+    const std::string name = std::string("with space ü/QorData/QorDb$.") + kind->name;
+    if (kind->hasBinary) {
+      WriteBinary(dir, kind->name, name);
+    } else {
+      WriteText(dir, kind->name, name);
+    }
   }
-  WriteText(dir, "cap", "with space ü/QorData/QorDb$.cap");
 
   ScopedEnv rightKey("QORDATA_CIPHER_KEY", "another key");
   EXPECT_EQ(0, Qordata({"db", "info", At("wrongkey.jax")}).status);

@@ -378,17 +378,6 @@ TEST(CompDbTest, WriteToArchive) {
   DecryptString(header);
   EXPECT_EQ("Device Param's 4.0.0  ", header.Left(22).str());
   EXPECT_EQ("\"" + Scrambled(kSampleLine) + "\"", lines[2]);
-
-  // A header read without a version cannot be written.
-  TempDir dir;
-  dir.Write("bare.jax", "\"" + Scrambled("Device Param's") + "\"\r\n");
-  ASSERT_EQ(1, db.Read(dir.File("bare.jax").c_str()));
-  CMemFile out;
-  CArchive store(&out, CArchive::store);
-  EXPECT_EQ(0, db.Write(store));
-  int code = 0;
-  EXPECT_EQ("GetHeaderVersion failed.", Error(db, code));
-  EXPECT_EQ(71, code);
 }
 
 TEST(CompDbTest, BinaryBlockRoundTripThroughFile) {
@@ -434,82 +423,6 @@ TEST(CompDbTest, BinaryBlockWithOlderRecordLayouts) {
   EXPECT_EQ(ePackageR, db.Find(30)->m_ePackage);
   EXPECT_EQ(42, db.Find(30)->m_nGID);
   EXPECT_EQ(999, db.Find(10)->m_nGID);
-}
-
-TEST(CompDbTest, BinaryBlockRefusals) {
-  CMemFile records;
-  {
-    CArchive ar(&records, CArchive::store);
-    WriteRecordLayout(ar, 2, 1, "ONE", 1.0);
-  }
-  struct Case {
-    const char* title;
-    int major, minor;
-  };
-  for (const Case& c : {Case{"Device Param's", 3, 0}, Case{"Device Param's", 4, 1}, Case{"device param's", 4, 0},
-                        Case{"Trans. Param's", 4, 0}}) {
-    CQorCompDB db;
-    Fill(db, {MakeRec(9, "Kept until load")});
-    LoadBlock(db, EncipheredBlock(c.title, c.major, c.minor, 0, Bytes(records)));
-    int code = 0;
-    EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
-    EXPECT_EQ(74, code);
-    EXPECT_EQ(0, db.GetCount());
-  }
-}
-
-TEST(CompDbTest, BinaryBlockUnderAnotherKeyIsRefused) {
-  CQorCompDB db;
-  Fill(db, {SampleRecord(), MakeRec(3, "Small"), MakeRec(4, "Other")});
-  const std::vector<unsigned char> block = StoreBlock(db);
-  {
-    ScopedEnv key("QORDATA_CIPHER_KEY", "otherkey");
-    CQorCompDB back;
-    LoadBlock(back, block);
-    int code = 0;
-    Error(back, code);
-    EXPECT_EQ(74, code);
-    EXPECT_EQ(0, back.GetCount());
-  }
-  CQorCompDB back;
-  LoadBlock(back, block);
-  EXPECT_EQ(3, back.GetCount());
-}
-
-TEST(CompDbTest, TruncatedOrDamagedBlock) {
-  CQorCompDB db;
-  Fill(db, {SampleRecord(), MakeRec(30, "Second")});
-  std::vector<unsigned char> block = StoreBlock(db);
-  block.resize(block.size() - 5);
-  CQorCompDB back;
-  LoadBlock(back, block);
-  int code = 0;
-  Error(back, code);
-  EXPECT_EQ(70, code);
-  EXPECT_EQ(1, back.GetCount());  // the whole first record stays
-
-  // Bytes that are no record mark end the load without a record.
-  const std::vector<unsigned char> junk = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-  CQorCompDB none;
-  LoadBlock(none, EncipheredBlock("Device Param's", 4, 0, 0, junk));
-  EXPECT_EQ(0, none.GetLastError());
-  EXPECT_EQ(0, none.GetCount());
-
-  // Any damage past the header: never a crash, only a clean code.
-  std::mt19937 rng(11);
-  const std::vector<unsigned char> good = StoreBlock(db);
-  for (int i = 0; i < 300; ++i) {
-    std::vector<unsigned char> damaged = good;
-    damaged.resize(40 + rng() % (good.size() - 40));
-    for (int flips = 0; flips < 3; ++flips) {
-      damaged[20 + rng() % (damaged.size() - 20)] ^= static_cast<unsigned char>(1u << (rng() % 8));
-    }
-    CQorCompDB loaded;
-    LoadBlock(loaded, damaged);
-    const int error = loaded.GetLastError();
-    EXPECT_TRUE(error == 0 || error == 70 || error == 74) << error;
-    EXPECT_LE(loaded.GetCount(), 2);
-  }
 }
 
 TEST_F(CompDbOpsTest, AddRecord) {

@@ -2,19 +2,13 @@
 // scrambled) and its binary block (enciphered when the kind enciphers). Every row
 // states what the reader must make of the file: its result, the records it keeps,
 // and the last error where one is due.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "components/comp_db.h"
-#include "components/eff_db.h"
-#include "components/error_db.h"
-#include "components/opt_lim_db.h"
-#include "components/power_lim_db.h"
-#include "components/trf_db.h"
+#include "components/db_kinds_test_support.h"
 #include "framework/block_cipher.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -22,64 +16,12 @@
 
 namespace {
 
-struct DbKind {
-  const char* name;
-  const char* header;  // a header line and a record line of the kind, unquoted
-  const char* record;
-  std::function<std::unique_ptr<IQorAbstractDB>()> make;
-  std::vector<int> fieldEnds;  // where each column of a record line ends
-  int shortestRecord;          // a shorter line is no record
-  int textColumn;              // where a text column starts; -1 when there is none
-  const char* duplicateText;   // code 77's text for a record line given twice
-  int duplicateResult;         // Read's result for a record line given twice
-  int headerCode;              // the last error for a header that is refused
-  const char* headerText;      // its text, up to the file name that may follow
-  const char* recordText;      // a text the binary record stores as a string, or null
-  int duplicatesKept;          // of a binary record stored 10000 times
-  int duplicatesCode;          // the last error after loading them (77: refused, and the load fails)
-};
-
-template <class DB>
-std::function<std::unique_ptr<IQorAbstractDB>()> Maker() {
-  return [] { return std::unique_ptr<IQorAbstractDB>(new DB()); };
-}
-
-// Per kind: name, header, record; the maker; the record's column ends, its
-// shortest length and where a text column starts; the text reader's answers to
-// a repeated record and to a refused header; the binary record's string, and
-// what loading it 10000 times keeps and leaves as the last error.
-const DbKind kKinds[] = {
-    {"Devices", "Device Param's 4.0.0  12/12/26 21:53:49",
-     "100JKQ131P   0.23  0.27  28    34    124   140   700   144     0     ",  //
-     Maker<CQorCompDB>(), {3, 13, 19, 25, 31, 37, 43, 49, 55, 57, 63, 69}, 69, 3,  //
-     "Duplicate record ID!\n", 1, 0, "",                                          //
-     "JKQ131P", 1, 0},
-    {"Efficiency", "Efficiency File       4.0.0  12/12/26 21:53:49",  //
-     "0001141JKQ131    0850051.5   78.3  0.09  ",                     //
-     Maker<CCompEffDB>(), {4, 7, 17, 20, 23, 29, 35, 41}, 1, 7,      //
-     "", 0, 11, "CCompEffDB::Read - Can't read header of ",           //
-     "JKQ131", 1, 77},
-    {"Cores", "Trans. Param's 4.0.0  12/12/26 21:53:49",
-     "001EE13                 SFerrona   8-pin H   FE-E13/7/4-K40      2000  17.1  30.2  1130  7.4   14.5  0.3   0.5   "
-     "BFE-EE13-8H     PRP",
-     Maker<CTrfDB>(), {3, 24, 25, 35, 45, 65, 71, 77, 83, 89, 95, 101, 107, 113, 129, 132}, 132, 3,  //
-     "Duplicate record ID!\n", 1, 0, "",                                                            //
-     "EE13", 1, 0},
-    {"Messages", "Error List File4.0.0  12/12/26 21:53:49",
-     "001  VACMIN_LOW     Minimum AC input voltage below the supported range                              "
-     "2 vbCritical     Fail: The minimum AC input voltage is below 85 V.",
-     Maker<CErrorDB>(), {3, 20, 100, 101, 102, 117}, 1, 5,  //
-     "Duplicate record ID: 1.", 1, 0, "",                   //
-     "VACMIN_LOW", 1, 0},
-    {"Intervals", "Power Intervals4.0.0  12/12/26 21:53:49", "14560010     10    ",  //
-     Maker<CPowerLimDB>(), {2, 4, 7, 13, 19}, 1, -1,                                  //
-     "Duplicate record ID: PilID=1, JAXKQ 130 kHz, . Not allowed.", 0, 0, "",          //
-     nullptr, 1, 0},
-    {"LimitDefinitions", "Optim Limit    4.0.0  12/12/26 21:53:49             ",
-     "0001DGOAL               Duty cycle goal at VMIN       14560010.61  0.55  ",  //
-     Maker<COptLimDB>(), {4, 24, 54, 56, 58, 61, 67, 73}, 1, 4,                   //
-     "Duplicated Limit ID \"1\" is not alowed", 1, 0, "",                          //
-     "DGOAL", 10000, 0},
+// The suites run over the table's kinds with a binary block: those are the
+// kinds whose text form has a header.
+class DbHostileTest : public ::testing::TestWithParam<const SDbKind*> {
+ protected:
+  const SKindTextLines& Lines() const { return KindTestData(*GetParam()).lines; }
+  std::unique_ptr<IQorAbstractDB> Make() const { return GetParam()->create(); }
 };
 
 // What a row expects: Read's result, the records kept, and (unless kAnyCode) the
@@ -95,12 +37,12 @@ struct Row {
 };
 
 // The kind's header and record line, without quotes.
-void SampleLines(const DbKind& kind, std::string& header, std::string& record) {
+void SampleLines(const SKindTextLines& kind, std::string& header, std::string& record) {
   header = kind.header;
   record = kind.record;
 }
 
-std::vector<Row> Rows(const DbKind& kind) {
+std::vector<Row> Rows(const SKindTextLines& kind) {
   std::string header, record;
   SampleLines(kind, header, record);
   const std::string title = header.substr(0, header.find_first_of("0123456789"));
@@ -137,15 +79,15 @@ std::string FileOf(const std::vector<std::string>& lines, bool scrambled) {
   return bytes;
 }
 
-class TextDbHostileTest : public ::testing::TestWithParam<DbKind> {};
+class TextDbHostileTest : public DbHostileTest {};
 
 TEST_P(TextDbHostileTest, EveryRowGivesItsResult) {
   TempDir dir;
   for (bool scrambled : {false, true}) {
-    for (const Row& row : Rows(GetParam())) {
+    for (const Row& row : Rows(Lines())) {
       SCOPED_TRACE(row.what + (scrambled ? " (scrambled)" : " (plain)"));
       dir.Write("db.txt", FileOf(row.lines, scrambled));
-      std::unique_ptr<IQorAbstractDB> db = GetParam().make();
+      std::unique_ptr<IQorAbstractDB> db = Make();
       db->SetEncrypted(scrambled);
       EXPECT_EQ(row.result, db->Read(dir.File("db.txt").c_str()));
       EXPECT_EQ(row.records, db->GetRecCount());
@@ -164,16 +106,16 @@ TEST_P(TextDbHostileTest, EveryRowGivesItsResult) {
 // column holds them is kept with them (a kind without one keeps the record).
 TEST_P(TextDbHostileTest, HighBytesInTheClearAreKept) {
   std::string header, record;
-  SampleLines(GetParam(), header, record);
-  const int from = GetParam().textColumn >= 0 ? GetParam().textColumn : GetParam().fieldEnds[0];
+  SampleLines(Lines(), header, record);
+  const int from = Lines().textColumn >= 0 ? Lines().textColumn : Lines().fieldEnds[0];
   for (int i = from; i < from + 3; ++i) record[i] = static_cast<char>(0xE9 + i - from);
   TempDir dir;
   dir.Write("db.txt", FileOf({header, record}, false));
-  std::unique_ptr<IQorAbstractDB> db = GetParam().make();
+  std::unique_ptr<IQorAbstractDB> db = Make();
   db->SetEncrypted(0);
   ASSERT_EQ(1, db->Read(dir.File("db.txt").c_str()));
   ASSERT_EQ(1, db->GetRecCount());
-  if (GetParam().textColumn < 0) return;
+  if (Lines().textColumn < 0) return;
   CString line;
   db->GetRecord(0)->MakeLine(line, 0);
   EXPECT_EQ(record.substr(from, 3), line.str().substr(from, 3));
@@ -217,12 +159,13 @@ std::string ArchiveString(const std::string& text) {
   return std::string(memory.Data().begin(), memory.Data().end());
 }
 
-std::vector<BlockRow> BlockRows(const DbKind& kind) {
+std::vector<BlockRow> BlockRows(const SDbKind& table) {
+  const SKindTextLines& kind = KindTestData(table).lines;
   std::string header, record;
   SampleLines(kind, header, record);
   TempDir dir;
   dir.Write("sample.txt", FileOf({header, record}, false));
-  std::unique_ptr<IQorAbstractDB> db = kind.make();
+  std::unique_ptr<IQorAbstractDB> db = table.create();
   db->SetEncrypted(0);
   EXPECT_EQ(1, db->Read(dir.File("sample.txt").c_str()));
   const std::string withRecord = BlockOf(*db);
@@ -271,13 +214,13 @@ std::vector<BlockRow> BlockRows(const DbKind& kind) {
   return rows;
 }
 
-class BinaryDbHostileTest : public ::testing::TestWithParam<DbKind> {};
+class BinaryDbHostileTest : public DbHostileTest {};
 
 TEST_P(BinaryDbHostileTest, EveryRowGivesItsResult) {
   TempDir dir;
-  for (const BlockRow& row : BlockRows(GetParam())) {
+  for (const BlockRow& row : BlockRows(*GetParam())) {
     SCOPED_TRACE(row.what);
-    std::unique_ptr<IQorAbstractDB> db = GetParam().make();
+    std::unique_ptr<IQorAbstractDB> db = Make();
     std::string block = row.block;
     if (db->IsEncrypted()) {
       qordata::ApplyBlockCipher(reinterpret_cast<unsigned char*>(&block[0]), block.size(), qordata::GetCipherKey());
@@ -296,10 +239,8 @@ TEST_P(BinaryDbHostileTest, EveryRowGivesItsResult) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BinaryDbHostileTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<DbKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, BinaryDbHostileTest, ::testing::ValuesIn(BinaryDbKinds()), KindTestName);
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TextDbHostileTest, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<DbKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TextDbHostileTest, ::testing::ValuesIn(BinaryDbKinds()), KindTestName);
 
 }  // namespace

@@ -418,62 +418,6 @@ TEST_F(CompEffDBTest, BinaryLoadSkipsDuplicatesWithAWarningCode) {
   EXPECT_EQ((std::vector<int>{1, 3}), KeyOrderIDs());
 }
 
-TEST_F(CompEffDBTest, BinaryTitleAndVersionChecks) {
-  struct Case {
-    const char* title;
-    int majorStep, minorStep, buildStep;
-    int loaded;
-  };
-  const Case cases[] = {
-      {"Efficiency File", 0, 0, 5, 1},  // another build is fine
-      {"Efficiency File", 1, 0, 0, 0},
-      {"Efficiency File", 0, 1, 0, 0},
-      {"efficiency file", 0, 0, 0, 0},  // the title must match exactly
-      {"JAX Efficiency", 0, 0, 0, 0},
-      {"Device Param's", 0, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    CQorAppVersionInfo version;
-    version.m_nMajor += c.majorStep;
-    version.m_nMinor += c.minorStep;
-    version.m_nBuild += c.buildStep;
-    Fill({Point(40, 1, 1, 1, 1)});  // a refused block leaves nothing
-    EXPECT_EQ(c.loaded, ReadBinaryBytes(Block(c.title, version, {Point(7, 5, 85, 12, 10)}))) << c.title;
-    EXPECT_EQ(c.loaded, db.GetRecCount()) << c.title;
-    if (!c.loaded) {
-      int code = 0;
-      EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title;
-      EXPECT_EQ(74, code) << c.title;
-    }
-  }
-}
-
-TEST_F(CompEffDBTest, EveryTruncatedBlockIsRefusedOrReportedDamaged) {
-  const std::vector<unsigned char> full =
-      Block("Efficiency File", CQorAppVersionInfo(), {Point(1, 5, 85, 12, 10), Point(2, 5, 90, 12, 10)});
-  int damaged = 0;
-  for (size_t size = 0; size < full.size(); ++size) {
-    const int result = ReadBinaryBytes(std::vector<unsigned char>(full.begin(), full.begin() + size));
-    const int code = db.GetLastError();
-    if (result == 1) {
-      EXPECT_LT(db.GetRecCount(), 2) << size;  // cut exactly between records
-    } else {
-      EXPECT_TRUE(code == 70 || code == 74) << size << " gave " << code;
-      damaged += code == 70;
-    }
-  }
-  EXPECT_GT(damaged, 0);
-  ASSERT_EQ(1, ReadBinaryBytes(full));
-  EXPECT_EQ(2, db.GetRecCount());
-}
-
-TEST_F(CompEffDBTest, BinaryOfGarbageIsRefused) {
-  std::vector<unsigned char> garbage(5000);
-  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 131 + 7);
-  EXPECT_EQ(0, ReadBinaryBytes(garbage));
-  EXPECT_EQ(0, db.GetRecCount());
-}
-
 TEST_F(CompEffDBTest, AddRecordChecks) {
   Fill({Point(1, 5, 85, 12, 10, 80, 1.5)});
   struct Case {

@@ -390,17 +390,6 @@ TEST(ErrorDbTest, WriteToArchive) {
   ASSERT_EQ(3u, lines.size());
   EXPECT_EQ("\"Error List File4.0.0  ", lines[0].substr(0, 23));
   EXPECT_EQ("\"" + kOverloadLine + "\"", lines[2]);
-
-  // A header read without a version cannot be written.
-  TempDir dir;
-  dir.Write("bare.err", Quoted("Error List File"));
-  ASSERT_EQ(1, db.Read(dir.File("bare.err").c_str()));
-  CMemFile out;
-  CArchive store(&out, CArchive::store);
-  EXPECT_EQ(0, db.Write(store));
-  int code = 0;
-  EXPECT_EQ("GetHeaderVersion failed.", Error(db, code));
-  EXPECT_EQ(71, code);
 }
 
 TEST(ErrorDbTest, BinaryBlockRoundTripThroughFile) {
@@ -435,59 +424,6 @@ TEST(ErrorDbTest, BinaryBlockAcceptsOtherBuildsAndDropsRepeatedIds) {
   EXPECT_EQ(0, db.GetLastError());
   EXPECT_EQ((std::vector<int>{1, 2, 4}), Ids(db));
   EXPECT_EQ("TWO", db.Find(2)->m_strName);
-}
-
-TEST(ErrorDbTest, BinaryBlockRefusals) {
-  const std::vector<unsigned char> records = StoreRecords({MakeRec(1, "ONE")});
-  struct Case {
-    const char* title;
-    int major, minor;
-  };
-  for (const Case& c : {Case{"Error List File", 3, 0}, Case{"Error List File", 4, 1}, Case{"error list file", 4, 0},
-                        Case{"Device Param's", 4, 0}}) {
-    CErrorDB db;
-    Fill(db, {MakeRec(9, "KEPT UNTIL LOAD")});
-    LoadBlock(db, PlainBlock(c.title, c.major, c.minor, 0, records));
-    int code = 0;
-    EXPECT_EQ("Incompatible database version. Cannot be loaded.", Error(db, code)) << c.title << c.major << c.minor;
-    EXPECT_EQ(74, code);
-    EXPECT_EQ(0, db.GetRecCount());
-  }
-}
-
-TEST(ErrorDbTest, TruncatedOrDamagedBlock) {
-  CErrorDB db;
-  Fill(db, {OverloadRecord(), MakeRec(30, "SECOND", "A second description")});
-  std::vector<unsigned char> block = StoreBlock(db);
-  block.resize(block.size() - 5);
-  CErrorDB back;
-  LoadBlock(back, block);
-  int code = 0;
-  Error(back, code);
-  EXPECT_EQ(70, code);
-  EXPECT_EQ((std::vector<int>{7}), Ids(back));  // the whole first record stays
-
-  // Bytes that are no record mark end the load without a record.
-  CErrorDB none;
-  LoadBlock(none, PlainBlock("Error List File", 4, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(0, none.GetLastError());
-  EXPECT_EQ(0, none.GetRecCount());
-
-  // Any damage past the title: never a crash, only a clean code.
-  std::mt19937 rng(13);
-  const std::vector<unsigned char> good = StoreBlock(db);
-  for (int i = 0; i < 300; ++i) {
-    std::vector<unsigned char> damaged = good;
-    damaged.resize(17 + rng() % (good.size() - 17));
-    for (int flips = 0; flips < 3; ++flips) {
-      damaged[16 + rng() % (damaged.size() - 16)] ^= static_cast<unsigned char>(1u << (rng() % 8));
-    }
-    CErrorDB loaded;
-    LoadBlock(loaded, damaged);
-    const int error = loaded.GetLastError();
-    EXPECT_TRUE(error == 0 || error == 70 || error == 74) << error;
-    EXPECT_LE(loaded.GetRecCount(), 2);
-  }
 }
 
 TEST_F(ErrorDbOpsTest, AddRecord) {

@@ -572,15 +572,6 @@ TEST_F(OptLimDbOpsTest, WriteToArchive) {
   CString expected;
   At(1)->MakeLine(expected, 1);
   EXPECT_EQ("\"" + expected.str() + "\"", lines[2]);
-
-  TempDir dir;
-  dir.Write("bare.opl", "\"" + Scrambled("Optim Limit") + "\"\r\n");
-  ASSERT_EQ(1, db.Read(dir.File("bare.opl").c_str()));
-  CMemFile out;
-  CArchive store(&out, CArchive::store);
-  EXPECT_EQ(0, db.Write(store));
-  EXPECT_EQ("GetHeaderVersion failed.", Error(db, code));
-  EXPECT_EQ(71, code);
 }
 
 TEST_F(OptLimDbOpsTest, BinaryBlockRoundTripKeepsListOrder) {

@@ -315,16 +315,6 @@ TEST(PowerLimDbTest, WriteToArchive) {
   while (ar.ReadString(line)) lines.push_back(line.str());
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ("\"" + Scrambled("1412001" "0     " "20    ") + "\"", lines[1]);
-
-  TempDir dir;
-  dir.Write("bare.pil", "\"" + Scrambled("Power Intervals") + "\"\r\n");
-  ASSERT_EQ(1, db.Read(dir.File("bare.pil").c_str()));
-  CMemFile out;
-  CArchive store(&out, CArchive::store);
-  EXPECT_EQ(0, db.Write(store));
-  int code = 0;
-  EXPECT_EQ("GetHeaderVersion failed.", Error(db, code));
-  EXPECT_EQ(71, code);
 }
 
 TEST_F(PowerLimDbOpsTest, AddRecord) {

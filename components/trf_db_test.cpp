@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -438,48 +437,6 @@ TEST_F(TrfDBTest, BinaryBlockIsEncipheredAndReadsBack) {
   ASSERT_EQ(1, read.ReadBinary(dir.File("QorDb$.trf").c_str()));
   ASSERT_EQ(4, read.GetRecCount());
   for (int i = 0; i < 4; ++i) ExpectSameCore(*db.GetRecord(i), *read.GetRecord(i));
-}
-
-TEST_F(TrfDBTest, BinaryBlocksOfAnotherKindOrVersionAreRefused) {
-  std::vector<unsigned char> otherVersion = StoreBlock(db);
-  qordata::ApplyBlockCipher(otherVersion.data(), otherVersion.size(), qordata::GetCipherKey());
-  // Past the title (one length byte and 14 characters) comes the major version.
-  const unsigned char title[] = "\x0eTrans. Param's";
-  ASSERT_EQ(0, std::memcmp(otherVersion.data(), title, 15));
-  otherVersion[15] = 3;
-  qordata::ApplyBlockCipher(otherVersion.data(), otherVersion.size(), qordata::GetCipherKey());
-
-  CTrfDB otherKind;
-  otherKind.SetHeaderToken("Trans. Params");
-  ASSERT_EQ(1, AddCopy(otherKind, MakeCore(1, "EE16"), 1));
-
-  for (const auto& block : {otherVersion, StoreBlock(otherKind)}) {
-    CTrfDB read;
-    ASSERT_EQ(1, AddCopy(read, MakeCore(9, "kept?"), 1));
-    LoadBlock(read, block);
-    int code = 0;
-    EXPECT_EQ("Incompatible database version. Cannot be loaded.", LastText(read, code));
-    EXPECT_EQ(74, code);
-    EXPECT_EQ(0, read.GetRecCount());
-  }
-}
-
-TEST_F(TrfDBTest, TruncatedBlocksStopWithCode70) {
-  const std::vector<unsigned char> block = StoreBlock(db);
-  CTrfDB read;
-  LoadBlock(read, std::vector<unsigned char>(block.begin(), block.end() - 3));
-  EXPECT_EQ(70, read.GetLastError());
-  EXPECT_EQ(2, read.GetRecCount());
-  EXPECT_EQ(nullptr, read.Find(5));
-
-  // Any cut: a refusal, a damaged record, or whole records only; never more.
-  for (size_t size = 0; size < block.size(); ++size) {
-    CTrfDB cut;
-    LoadBlock(cut, std::vector<unsigned char>(block.begin(), block.begin() + size));
-    const int code = cut.GetLastError();
-    EXPECT_TRUE(code == 0 || code == 70 || code == 74) << size;
-    EXPECT_LE(cut.GetRecCount(), 2) << size;
-  }
 }
 
 TEST(TrfDBBinaryTest, RepeatedIdsInABlockKeepTheLastRecord) {

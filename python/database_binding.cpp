@@ -432,9 +432,13 @@ void BindDatabases(py::module_& module) {
              "or binary block, the \"kind\" a JSON source names); the form (text in the clear or scrambled,\n"
              "binary, JSON) from its content.");
   module.def("new_database", &Database::New, py::arg("kind"), "An empty database of the kind.");
-  module.def("kinds", [] {
+  module.def("kinds", [](bool binaryOnly) {
     py::list names;
-    for (const Kind& kind : Kind::All()) names.append(kind.Name());
+    for (const Kind& kind : Kind::All()) {
+      if (!binaryOnly || kind.HasBinary()) names.append(kind.Name());
+    }
     return names;
-  }, "The names of the database kinds.");
+  }, py::arg("binary_only") = false,
+     "The names of the database kinds, in the order of the database folder's files; with binary_only, those\n"
+     "that also come as a binary block.");
 }

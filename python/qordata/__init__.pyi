@@ -218,8 +218,9 @@ def new_database(kind: str) -> Database:
     """An empty database of the kind."""
 def database_from_dataframe(kind: str, frame: Any) -> Database:
     """A new database with one record for each row of a pandas DataFrame."""
-def kinds() -> List[str]:
-    """The names of the database kinds."""
+def kinds(binary_only: bool = False) -> List[str]:
+    """The names of the database kinds, in the order of the database folder's files; with binary_only,
+    those that also come as a binary block."""
 def open_design(path: Optional[_Path] = None) -> Design:
     """Reads a design file in any of its three forms; None: the default template."""
 def load_folder(path: Optional[_Path] = None) -> FolderLoad:

@@ -9,8 +9,9 @@ import pytest
 
 import qordata
 
-KINDS = ["cap", "jax", "elf", "trf", "err", "opl", "pil"]
-BINARY_KINDS = [kind for kind in KINDS if kind != "cap"]
+# The kinds come from the module's own table, so that a new kind is tested too.
+KINDS = qordata.kinds()
+BINARY_KINDS = qordata.kinds(binary_only=True)
 
 
 def _env_path(name):

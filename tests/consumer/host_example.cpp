@@ -1,5 +1,14 @@
 #include <qordata/QorDataExt.h>
 
+#include <cstdio>
+
+// A pick the sample folder cannot serve stops the host, rather than saving a
+// design that silently lacks it.
+static bool Picked(const void* record, const char* what, int id) {
+  if (record == nullptr) fprintf(stderr, "no %s %d in the database folder\n", what, id);
+  return record != nullptr;
+}
+
 int main() {
   if (!LoadAllDB()) return 1;                  // <application folder>/QorData, messages via the handler
   CUserRecDB design;
@@ -8,8 +17,12 @@ int main() {
     fprintf(stderr, "%s (%d)\n", (const char*)design.GetLastError(code), code);
     return 1;
   }
-  design.SaveJAXRecord(GetCompDB()->Find(12), 0);            // pick a device
-  design.SaveTRFRecord(GetTransDB()->Find(7), 0);            // pick a core
+  CQorCompRec* device = GetCompDB()->Find(107);              // pick a device
+  if (!Picked(device, "device", 107)) return 1;
+  design.SaveJAXRecord(device, 0);
+  CTrfRecord* core = GetTransDB()->Find(7);                  // pick a core
+  if (!Picked(core, "core", 7)) return 1;
+  design.SaveTRFRecord(core, 0);
   double lo = 0, hi = 0;
   GetOPLDB()->GetPowerInterval(&design, lo, hi);             // optimizer limits for this design
   double bpMax = GetOPLDB()->GetOptLimitsByName(&design, 1028, -1.0);
