@@ -119,9 +119,9 @@ TEST(RecordStoreTest, WalksAndNewIDs) {
   EXPECT_EQ(nullptr, store.First(pos));
   EXPECT_EQ(-7, pos);
   EXPECT_EQ(0, store.NewRecordID());
-  Store::const_iterator it;
+  qordata::CRecordCursor it(4);
   EXPECT_EQ(nullptr, store.First(it));
-  EXPECT_TRUE(it == store.end());
+  EXPECT_TRUE(it == qordata::CRecordCursor(store.Size())) << "on the end";
 
   for (int id : {5, 3}) store.Insert(MakeItem(id, "x"));
   EXPECT_EQ(6, store.NewRecordID());
