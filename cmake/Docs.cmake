@@ -12,12 +12,12 @@ set(QORDATA_DOCS_HEADERS ${QORDATA_DOCS_INCLUDE}/qordata)
 set(QORDATA_DOCS_OUT ${CMAKE_CURRENT_BINARY_DIR}/docs)
 set(QORDATA_DOCS_MAINPAGE ${QORDATA_DOCS_OUT}/reference.md)
 
-# The layers' rows are the README's layout table, with each layer's headers beside.
-file(STRINGS README.md readme_rows REGEX "^\\| `[a-z]+/` \\|")
+# The layers' rows are the layout table of docs/layout.md, with each layer's headers beside.
+file(STRINGS docs/layout.md layout_rows REGEX "^\\| `[a-z]+/` \\|")
 set(QORDATA_DOCS_LAYERS)
 foreach(folder IN LISTS QORDATA_SUBSYSTEMS)
   set(row)
-  foreach(line IN LISTS readme_rows)
+  foreach(line IN LISTS layout_rows)
     if(line MATCHES "^\\| `${folder}/` \\| (.*) \\|$")
       set(row "${CMAKE_MATCH_1}")
     endif()
