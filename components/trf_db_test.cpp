@@ -634,7 +634,9 @@ TEST_F(TrfDBTest, CopiesOwnCopiesOfTheRecords) {
     EXPECT_FALSE(other->Find(1)->IsCustom());
     EXPECT_EQ(0, AddCopy(*other, MakeCore(9, "EE16"), 1));
   }
-  assigned = assigned;
+  // Assigned to itself under another name, as generic code may do without knowing.
+  const CTrfDB& same = assigned;
+  assigned = same;
   EXPECT_EQ(4, assigned.GetRecCount());
 }
 
