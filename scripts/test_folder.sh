@@ -3,7 +3,7 @@
 # when missing), only what the tests of one source folder need, and runs those
 # tests in every locale the test command runs them in.
 #
-#   bash scripts/test_folder.sh FOLDER      e.g. components, design, cli, fuzz, python
+#   bash scripts/test_folder.sh FOLDER      e.g. components, design, services, cli, fuzz, python
 set -euo pipefail
 source "$(dirname "$0")/test_build.sh"
 cd "$(dirname "$0")/.."
@@ -12,11 +12,13 @@ folder=${folder%/}
 build=${QORDATA_BUILD_DIR:-build/test}
 [ -f "$build/CMakeCache.txt" ] || configure_test_build "$build"
 
-# The names of the tests of the GoogleTest suites in FILES: a parameterized suite's
-# carry a prefix, a typed suite's a type number.
+# The names of the tests of the GoogleTest suites in FILES (a pattern that matched
+# no file is passed over): a parameterized suite's carry a prefix, a typed suite's
+# a type number.
 suite_tests() {
-  local suites
-  suites=$(grep -ohE '^(TYPED_)?TEST(_F|_P)?\( *[A-Za-z0-9_]+' "$@" | sed 's/.*( *//' | sort -u | paste -sd'|')
+  local files=() file suites
+  for file in "$@"; do [ -f "$file" ] && files+=("$file"); done
+  suites=$(grep -ohE '^(TYPED_)?TEST(_F|_P)?\( *[A-Za-z0-9_]+' "${files[@]}" | sed 's/.*( *//' | sort -u | paste -sd'|')
   echo "^([A-Za-z0-9_]+/)?($suites)(/[0-9]+)?\."
 }
 # Tests of every folder read the sample database folder and designs the tool makes.
@@ -24,7 +26,11 @@ samples=(sample_data sample_designs)
 case $folder in
   cli)
     targets=(qordata_cli_tests "${samples[@]}")
-    pattern="$(suite_tests cli/*_test.cpp cli/report/*_test.cpp)|^report_pages_in_browser$" ;;
+    pattern=$(suite_tests cli/*_test.cpp cli/report/*_test.cpp) ;;
+  services)
+    # The report pages in the browser are the tool's pages of the sample files.
+    targets=(qordata_services_tests qordata "${samples[@]}")
+    pattern="$(suite_tests services/*_test.cpp services/report/*_test.cpp)|^report_pages_in_browser$" ;;
   fuzz)
     targets=(qordata_fuzz_regressions)
     pattern=$(suite_tests fuzz/*_test.cpp) ;;
