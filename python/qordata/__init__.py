@@ -13,7 +13,8 @@ type raises TypeError, a value a design variable cannot hold ValueError.
 """
 
 # The package's own imports go by private names, or leave at the end, so that
-# dir(qordata) lists only what the package offers.
+# dir(qordata) lists only what the package offers; an annotation read after the
+# end (a nested function's) is written as a string.
 from typing import Any, Dict, List, NamedTuple, Optional, Tuple
 import html as _html
 import os as _os
@@ -163,7 +164,7 @@ def database_from_dataframe(kind: str, frame: "Any") -> Database:
 
 
 def _html_table(columns: List[str], rows: List[List[Any]], caption: str, more: int = 0) -> str:
-    def cell(value: Any) -> str:
+    def cell(value: "Any") -> str:
         return "<td>%s</td>" % _html.escape("" if value is None else str(value))
     head = "".join("<th>%s</th>" % _html.escape(str(c)) for c in columns)
     body = "".join("<tr>%s</tr>" % "".join(cell(v) for v in row) for row in rows)

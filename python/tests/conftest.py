@@ -28,9 +28,12 @@ def tool():
 
     def run(*args, ok=True, env=None):
         # The tool is run in the classic locale: these tests compare what the
-        # module writes with what the tool writes there.
+        # module writes with what the tool writes there. A sanitizer runtime
+        # preloaded into the interpreter stays there: a sanitized tool carries
+        # its own, and two runtimes in one process refuse to start.
+        tool_env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
         done = subprocess.run([path, *map(str, args)], capture_output=True,
-                              env=dict(os.environ, LC_ALL="C", **(env or {})))
+                              env=dict(tool_env, LC_ALL="C", **(env or {})))
         if ok:
             assert done.returncode == 0, done.stderr.decode(errors="replace")
         return done
