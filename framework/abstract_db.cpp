@@ -9,6 +9,7 @@
 #include "framework/block_cipher.h"
 #include "framework/block_reader.h"
 #include "framework/column_codec.h"
+#include "framework/record_arena.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
@@ -165,6 +166,12 @@ void IQorAbstractDB::EncryptBlock(unsigned char* data, unsigned long length) {
 
 void IQorAbstractDB::DecryptBlock(unsigned char* data, unsigned long length) {
   qordata::ApplyBlockCipher(data, length, qordata::GetCipherKey());
+}
+
+void* IQorAbstractRecord::operator new(size_t size) { return qordata::CRecordArena::Allocate(size); }
+
+void IQorAbstractRecord::operator delete(void* record, size_t size) noexcept {
+  qordata::CRecordArena::Release(record, size);
 }
 
 int IQorAbstractDB::ReadBinary(const char* fileName) {
@@ -375,6 +382,8 @@ void IQorAbstractDB::LoadBlock(CArchive& outer, const RecordFactory& create, con
 
 void IQorAbstractDB::LoadRecords(qordata::CBlockReader& block, const RecordFactory& create, const RecordAdder& add,
                                  const RecordReserve& reserve) {
+  // Records take about as much memory as their bytes in the block.
+  qordata::CRecordArena records(static_cast<size_t>(block.Left()));
   // A record without a mark reads nothing; stopping there keeps a damaged block
   // from spinning forever.
   int number = 0;
@@ -402,6 +411,7 @@ void IQorAbstractDB::LoadRecords(qordata::CBlockReader& block, const RecordFacto
     // roughly how many the rest of the bytes hold.
     if (number == 1) {
       const size_t more = static_cast<size_t>(block.Left() / (block.Position() - before));
+      records.ExpectMore(more);
       if (reserve) reserve(1 + more);
     }
     if (add(record.get())) {

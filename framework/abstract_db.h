@@ -39,6 +39,11 @@ struct QORDATA_API SFileHeader {
 
 class QORDATA_API IQorAbstractRecord : public CObject {
  public:
+  // A load makes its records in a few large pieces of memory rather than one by
+  // one; each is still made with new and deleted alone, by whoever holds it.
+  static void* operator new(size_t size);
+  static void operator delete(void* record, size_t size) noexcept;
+
   // Fills the record from a raw line, unscrambling it first when `deciphered` is
   // set; non-zero when the line was a record.
   virtual int ParseLine(const char* line, int deciphered) = 0;

@@ -1,13 +1,13 @@
 # cmake -DINCLUDE=<installed include folder> [-DLIBRARY=<installed library> -DNM=<nm>] -P CheckInsides.cmake
 # The installed interface shows nothing of how the databases keep their records: no
-# installed header includes or names the record store, its indexes, bulk
-# memory or the prefetch hints, and the library (when given) exports none
+# installed header includes or names the record store, its indexes, the record
+# arena, bulk memory or the prefetch hints, and the library (when given) exports none
 # of their names. What a host compiled then never changes with the storage.
 set(insides
-  CRecordStore CIdIndex CNameIndex CObjectSet CNoNameScope CIdKeyedTraits CIdNamedTraits
+  CRecordStore CIdIndex CNameIndex CObjectSet CNoNameScope CIdKeyedTraits CIdNamedTraits CRecordArena
   BulkVector BulkString BulkBytes CBulkAllocator CBulkRelease AllocateBulk AllocateBulkBytes FreeBulk
   BeginBulkLoad KeptBulkBytes CKeepNoBulk kLargePageBytes Prefetch PrefetchForWrite
-  "record_store\\.h" "id_index\\.h" "name_index\\.h" "object_set\\.h" "large_pages\\.h"
+  "record_store\\.h" "id_index\\.h" "name_index\\.h" "object_set\\.h" "record_arena\\.h" "large_pages\\.h"
   "prefetch\\.h" "xmmintrin\\.h")
 list(JOIN insides "|" alternatives)
 
