@@ -10,4 +10,4 @@ target_include_directories(qordata_fuzz_regressions PRIVATE ${PROJECT_SOURCE_DIR
 qordata_warnings(qordata_fuzz_regressions)
 target_compile_definitions(qordata_fuzz_regressions PRIVATE QORDATA_FUZZ_DIR="${PROJECT_SOURCE_DIR}/fuzz")
 target_link_libraries(qordata_fuzz_regressions PRIVATE qordata_core GTest::gtest qordata_test_main)
-gtest_discover_tests(qordata_fuzz_regressions DISCOVERY_TIMEOUT 60)
+qordata_test_program(qordata_fuzz_regressions)

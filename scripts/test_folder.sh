@@ -12,14 +12,14 @@ folder=${folder%/}
 build=${QORDATA_BUILD_DIR:-build/test}
 [ -f "$build/CMakeCache.txt" ] || configure_test_build "$build"
 
-# The names of the tests of the GoogleTest suites in FILES (a pattern that matched
-# no file is passed over): a parameterized suite's carry a prefix, a typed suite's
-# a type number.
+# The CTest names of the GoogleTest suites in FILES (a pattern that matched no file
+# is passed over): a parameterized suite's carry a prefix, a typed suite's a type
+# number, a piece of a large suite its number after "#" (cmake/TestPrograms.cmake).
 suite_tests() {
   local files=() file suites
   for file in "$@"; do [ -f "$file" ] && files+=("$file"); done
   suites=$(grep -ohE '^(TYPED_)?TEST(_F|_P)?\( *[A-Za-z0-9_]+' "${files[@]}" | sed 's/.*( *//' | sort -u | paste -sd'|')
-  echo "^([A-Za-z0-9_]+/)?($suites)(/[0-9]+)?\."
+  echo "^([A-Za-z0-9_]+/)?($suites)(/[0-9]+)?(#[0-9]+)?$"
 }
 # Tests of every folder read the sample database folder and designs the tool makes.
 samples=(sample_data sample_designs)
