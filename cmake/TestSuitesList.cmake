@@ -1,10 +1,7 @@
-# cmake -DPROGRAM=<test program> [-DEMULATOR=<runner>] -DOUTPUT=<file> -P TestSuitesList.cmake
+# cmake -DPROGRAM=<test program> [-DEMULATOR=<runner>] -DOUTPUT=<file> -DTESTS_A_PIECE=<n>
+#       -P TestSuitesList.cmake
 # Lists a GoogleTest program's tests and writes the CTest file that runs them a
 # suite, or a piece of a large suite, at a time (cmake/TestPrograms.cmake).
-
-# The most tests one start runs: enough that a start's cost is spread, few enough
-# that the largest suites still share the cores.
-set(tests_a_piece 16)
 
 set(runner "")
 foreach(word IN LISTS EMULATOR ITEMS ${PROGRAM})
@@ -44,12 +41,12 @@ macro(add_suite_test name filter)
 endmacro()
 foreach(suite IN LISTS suites)
   list(LENGTH tests_of_${suite} count)
-  if(count LESS_EQUAL tests_a_piece)
+  if(count LESS_EQUAL TESTS_A_PIECE)
     add_suite_test("${suite}" "${suite}.*")
     continue()
   endif()
   # Pieces of about equal size, so that no piece is a tail of one or two tests.
-  math(EXPR pieces "(${count} + ${tests_a_piece} - 1) / ${tests_a_piece}")
+  math(EXPR pieces "(${count} + ${TESTS_A_PIECE} - 1) / ${TESTS_A_PIECE}")
   foreach(piece RANGE 1 ${pieces})
     math(EXPR first "(${piece} - 1) * ${count} / ${pieces}")
     math(EXPR end "${piece} * ${count} / ${pieces} - 1")
