@@ -68,3 +68,4 @@
 
 
 #include "module/startup_load.h"
+#include "module/folder_check.h"

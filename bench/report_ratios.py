@@ -180,6 +180,9 @@ def startup(t):
         t.value(f"  {folder}: peak heap growth / data", heap / data, at_most(3), note=f"data {mib:.2f} MiB")
         t.value(f"  {folder}: resident growth / data", rss / data, note="ru_maxrss, for comparison")
     t.ratio("  time 100k folder / sample folder", "startup/100k", "startup/sample")
+    t.section("Folder check / start-up load of the same folder")
+    for folder in ("sample", "100k"):
+        t.ratio(f"  {folder}", f"folder_check/{folder}", f"startup/{folder}", at_most(2))
 
 
 def file_reads(t):

@@ -2,8 +2,11 @@
 // from data/ and on a folder of 100,000-record databases, each time into freshly
 // created global databases. The peak memory of one load comes from startup_peak,
 // run as a child process, and is reported in the counters beside the time.
+// Beside each load, the folder check of the same folder, whose goal is set
+// against the load's time.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "bench/generated_databases.h"
 #include "framework/abstract_db.h"
 #include "framework/accessors.h"
+#include "module/folder_check.h"
 #include "module/module_app.h"
 #include "module/startup_load.h"
 
@@ -62,6 +66,19 @@ void BM_LoadAll(benchmark::State& state, const std::string& folder) {
   if (MessageBoxCount() != boxesBefore) state.SkipWithError("LoadAllDB showed a message box");
   for (const auto& [key, value] : PeakOf(folder)) state.counters[key] = value;
 }
+
+// Counts what it is told, so that the check's own work is what is timed.
+class FindingCount : public qordata::IFolderCheckReporter {
+ public:
+  void Report(const qordata::SFolderFinding&) override { ++count; }
+  int64_t count = 0;
+};
+
+void BM_CheckFolder(benchmark::State& state, const std::string& folder) {
+  FindingCount findings;
+  for (auto _ : state) qordata::CheckDatabaseFolder(folder, findings);
+  state.counters["findings"] = static_cast<double>(findings.count) / static_cast<double>(state.iterations());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +90,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("startup/sample", BM_LoadAll, std::string(QORDATA_SAMPLE_FOLDER) + "/")
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("startup/100k", BM_LoadAll, large.Path() + "/")->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("folder_check/sample", BM_CheckFolder, std::string(QORDATA_SAMPLE_FOLDER) + "/")
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("folder_check/100k", BM_CheckFolder, large.Path() + "/")->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

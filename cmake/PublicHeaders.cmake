@@ -34,6 +34,7 @@ set(QORDATA_PUBLIC_HEADERS
   framework/read_reporter.h
   framework/record_cursor.h
   framework/typed_overloads.h
+  module/folder_check.h
   module/startup_load.h
   platform/archive.h
   platform/arrays.h

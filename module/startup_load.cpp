@@ -15,8 +15,8 @@
 #include "framework/data_file.h"
 #include "framework/fs_exist.h"
 #include "framework/locale_guard.h"
+#include "module/database_files.h"
 #include "platform/afx_message_box.h"
-#include "platform/exceptions.h"
 #include "platform/filesystem.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
@@ -45,22 +45,6 @@ void ShowLoadError(const char* file, ILastError& db, unsigned icon) {
                             "Rerunning Zulmar Program.",
                             file, cause.c_str()),
       icon);
-}
-
-// A file that exists but cannot be opened fails like a damaged one.
-int ReadBinaryFile(IQorAbstractDB& db, const CString& path) {
-  db.SetFileName(path);
-  try {
-    return db.ReadBinary(path);
-  } catch (CException& e) {
-    db.SetLastError(81, e);
-    return 0;
-  }
-}
-
-// The path of the file of the named kind in the folder.
-CString KindPath(const CString& folder, const char* kind) {
-  return folder + qordata::ResourceString(FindDbKind(kind)->fileNameString);
 }
 
 enum class Step { kLoaded, kWarned, kFailed };

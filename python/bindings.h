@@ -7,3 +7,4 @@ void BindErrors(pybind11::module_& module);
 void BindDatabases(pybind11::module_& module);
 void BindDesigns(pybind11::module_& module);
 void BindFolder(pybind11::module_& module);
+void BindFolderCheck(pybind11::module_& module);

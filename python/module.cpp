@@ -12,6 +12,7 @@ PYBIND11_MODULE(_core, module) {
   BindDatabases(module);
   BindDesigns(module);
   BindFolder(module);
+  BindFolderCheck(module);
   int major = 0, minor = 0, patch = 0;
   GetLibraryVersion(major, minor, patch);
   module.attr("__version__") = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);

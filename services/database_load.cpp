@@ -1,7 +1,5 @@
 #include "services/database_load.h"
 
-#include <sstream>
-
 #include "module/startup_load.h"
 #include "platform/filesystem.h"
 #include "services/file_args.h"
@@ -26,19 +24,6 @@ const char* IconName(unsigned type) {
     default:
       return "message";
   }
-}
-
-std::string OneLine(const std::string& text) {
-  std::istringstream lines(text);
-  std::string joined;
-  for (std::string line; std::getline(lines, line);) {
-    const size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos) continue;
-    const size_t end = line.find_last_not_of(" \t\r");
-    if (!joined.empty()) joined += ' ';
-    joined += line.substr(start, end - start + 1);
-  }
-  return joined;
 }
 
 MessageCapture::MessageCapture() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/tool_texts.h"
 #include "platform/cstring.h"
 #include "platform/message_box.h"
 
@@ -19,9 +20,6 @@ struct ShownMessage {
 
 // "stop", "question", "warning", "information" or "message", by the icon of `type`.
 const char* IconName(unsigned type);
-
-// A message's text on one line: its lines joined by blanks.
-std::string OneLine(const std::string& text);
 
 // While it lives, every message box the module shows is kept here instead of
 // reaching the default handler; the previous handler comes back at the end.

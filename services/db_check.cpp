@@ -1,20 +1,16 @@
 #include "services/db_check.h"
 
+#include "components/db_revalidation.h"
+#include "framework/tool_texts.h"
 #include "services/db_csv.h"
 #include "services/db_json.h"
 #include "services/input_file.h"
 
 namespace {
-std::string Refusal(int code, const std::string& text) {
-  // A database that refuses without a reason does so for a value or key it holds.
-  if (code == 0 && text.empty()) return "refused: already held";
-  return "refused, code " + std::to_string(code) + ": " + (text.empty() ? "(no text)" : text);
-}
-
 std::string Refusal(IQorAbstractDB& db) {
   int code = 0;
   const std::string text = LastErrorText(db, code);
-  return Refusal(code, text);
+  return RefusalText(code, text);
 }
 
 // "record 3 (ID 12)": a record by where it is and its first field.
@@ -29,31 +25,10 @@ class FindingCollector : public IQorReadReporter {
   explicit FindingCollector(std::vector<CheckFinding>& findings) : m_findings(findings) {}
 
   void Dropped(const SReadDrop& drop) override {
-    const std::string text = LibraryText(drop.text);
-    switch (drop.what) {
-      case EReadDrop::kNotARecord:
-        Add(drop.number, "", "not a record: the database's reader does not take this line (" +
-                                 std::to_string(drop.bytes) + " bytes)");
-        break;
-      case EReadDrop::kRefusedLine:
-        Add(drop.number, "", Refusal(drop.code, text));
-        break;
-      case EReadDrop::kLineNotRead:
-        Add(drop.number, "", "not read: the database's reader ended its load at an earlier refusal");
-        break;
-      case EReadDrop::kLinesNotRead:
-        Add(drop.number, "", "empty line: the database's reader stops here, the " + std::to_string(drop.lines) +
-                                 " lines after it are never read");
-        break;
-      case EReadDrop::kRefusedRecord:
-        Add(0, "record " + std::to_string(drop.number) + " of the block (bytes " + std::to_string(drop.offset) +
-                   " to " + std::to_string(drop.offset + drop.bytes) + ")",
-            Refusal(drop.code, text));
-        break;
-      case EReadDrop::kBytesNotRead:
-        Add(0, "binary block", "bytes " + std::to_string(drop.offset) + " to " +
-                                   std::to_string(drop.offset + drop.bytes) + " never read (" + text + ")");
-        break;
+    if (IsLineDrop(drop)) {
+      Add(drop.number, "", DropText(drop));
+    } else {
+      Add(0, DropPlace(drop), DropText(drop));
     }
   }
 
@@ -72,13 +47,11 @@ void RevalidateBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutc
                                                       (outcome.text.empty() ? "(no text)" : outcome.text) +
                                                       " (records were dropped while loading)"});
   }
-  std::unique_ptr<IQorAbstractDB> db = kind.create();
-  int position = 0;
-  kind.forEach(loaded, [&](const IQorAbstractRecord& record) {
-    ++position;
-    if (kind.addCopy(*db, record)) return;
-    report.findings.push_back({0, RecordLabel(kind, "record " + std::to_string(position), record), Refusal(*db)});
-  });
+  const std::unique_ptr<IQorAbstractDB> db =
+      RevalidateRecords(kind, loaded, [&](int position, const IQorAbstractRecord& record, IQorAbstractDB& refusing) {
+        report.findings.push_back(
+            {0, RecordLabel(kind, "record " + std::to_string(position), record), Refusal(refusing)});
+      });
   report.accepted = db->GetRecCount();
 }
 

@@ -145,8 +145,6 @@ std::string LastErrorText(IQorAbstractDB& db, int& code) {
   return LibraryText(db.GetLastError(code));
 }
 
-std::string LibraryText(const CString& text) { return qordata::HostToUtf8(OneLine(text.str())); }
-
 FileForm DetectForm(const DbKind& kind, const InputFile& input) {
   if (IsJsonSource(input)) return {DbForm::kJson, false};
   if (IsCsvSource(kind, input)) return {DbForm::kCsv, false};

@@ -15,6 +15,7 @@
 
 #include "components/db_kinds.h"
 #include "framework/abstract_db.h"
+#include "framework/tool_texts.h"
 
 class InputFile;
 
@@ -116,6 +117,3 @@ std::string PartialText(const std::string& name, const LoadOutcome& outcome);
 
 // The database's last error text as LibraryText gives it.
 std::string LastErrorText(IQorAbstractDB& db, int& code);
-// A library's message on one line (its line breaks made blanks) and in UTF-8:
-// the library's texts quote the host's, which are in the host's code page.
-std::string LibraryText(const CString& text);

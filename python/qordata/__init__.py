@@ -24,14 +24,19 @@ import warnings as _warnings
 from qordata._core import (
     __version__,
     module_version,
+    CheckRule,
     Database,
     Design,
     Error,
     FileMissingError,
+    Finding,
+    FolderCheck,
     FolderGivenError,
     FolderLoad,
     Record,
     Variable,
+    check_folder,
+    check_rules,
     kinds,
     load_folder,
     new_database,
@@ -40,9 +45,9 @@ from qordata._core import (
 )
 
 __all__ = [
-    "Change", "ConversionWarning", "Database", "Design", "Error", "FileMissingError", "FolderGivenError",
-    "FolderLoad", "Record", "Variable",
-    "database_from_dataframe", "kinds", "load_folder", "module_version", "new_database", "open_database", "open_design",
+    "Change", "CheckRule", "ConversionWarning", "Database", "Design", "Error", "FileMissingError", "Finding",
+    "FolderCheck", "FolderGivenError", "FolderLoad", "Record", "Variable",
+    "check_folder", "check_rules", "database_from_dataframe", "kinds", "load_folder", "module_version", "new_database", "open_database", "open_design",
 ]
 
 
@@ -153,6 +158,16 @@ def _to_dataframe(self: Database) -> "Any":
     return pandas.DataFrame(self.columns(), columns=self.fields)
 
 
+_FINDING_FIELDS = ["file", "kind", "record", "field", "found", "expected", "rule", "severity"]
+
+
+def _findings_dataframe(self: FolderCheck) -> "Any":
+    """The findings as a pandas DataFrame, one row per finding and one column
+    per field (needs pandas)."""
+    import pandas
+    return pandas.DataFrame([finding.to_dict() for finding in self], columns=_FINDING_FIELDS)
+
+
 def database_from_dataframe(kind: str, frame: "Any") -> Database:
     """A new database of the kind with one record for each row of a pandas
     DataFrame whose columns are field names; each row goes through the
@@ -243,6 +258,7 @@ def _database_plot(self: Database, x: str, y: str, by: Optional[str] = None, ax:
     return ax
 
 
+FolderCheck.to_dataframe = _findings_dataframe
 Database.diff = _database_diff
 Database.to_dataframe = _to_dataframe
 Database._repr_html_ = _database_html

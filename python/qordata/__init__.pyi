@@ -210,6 +210,65 @@ class FolderLoad:
         """Each message the load showed, as (kind, text)."""
     def __bool__(self) -> bool: ...
 
+class Finding:
+    """One finding of check_folder."""
+    @property
+    def file(self) -> str:
+        """The file's name in the folder ("QorDb$.opl")."""
+    @property
+    def kind(self) -> str:
+        """The kind of the file ("opl")."""
+    @property
+    def record(self) -> str:
+        """The record's ID, or its key where the kind has none ("14/256/3");
+        empty for the whole file."""
+    @property
+    def field(self) -> str:
+        """The field's name as dump names it; empty for none."""
+    @property
+    def found(self) -> str: ...
+    @property
+    def expected(self) -> str: ...
+    @property
+    def rule(self) -> str:
+        """The name of the rule (see check_rules)."""
+    @property
+    def severity(self) -> str:
+        """"error" or "warning"."""
+    def to_dict(self) -> Dict[str, str]:
+        """Every field as a dict."""
+
+class FolderCheck:
+    """What check_folder found in a database folder."""
+    @property
+    def folder(self) -> str: ...
+    @property
+    def findings(self) -> List[Finding]:
+        """Every finding: each file's own first, then the rules across files."""
+    @property
+    def errors(self) -> int:
+        """How many findings are errors."""
+    def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[Finding]: ...
+    def __bool__(self) -> bool:
+        """True when the check found no error."""
+    def to_dataframe(self) -> Any:
+        """The findings as a pandas DataFrame, one column per field (needs pandas)."""
+
+class CheckRule:
+    """A row of the folder check's rules table."""
+    @property
+    def name(self) -> str: ...
+    @property
+    def severity(self) -> str:
+        """"error" or "warning"."""
+    @property
+    def fix(self) -> str:
+        """What to do about a finding of the rule, in one line."""
+    @property
+    def stops_startup(self) -> bool:
+        """True when the start-up load stops on a finding of the rule."""
+
 def open_database(path: _Path, kind: Optional[str] = None) -> Database:
     """Reads a database file; its kind from `kind`, the extension or its
     content (a text header's or binary block's title, a JSON source's "kind");
@@ -225,3 +284,10 @@ def open_design(path: Optional[_Path] = None) -> Design:
     """Reads a design file in any of its three forms; None: the default template."""
 def load_folder(path: Optional[_Path] = None) -> FolderLoad:
     """The application's start-up load of a database folder, messages kept."""
+
+def check_folder(path: _Path) -> FolderCheck:
+    """Checks a database folder's files against one another; a folder that is
+    not there or holds no database file raises Error."""
+
+def check_rules() -> List[CheckRule]:
+    """The folder check's rules, in the order the check walks them."""

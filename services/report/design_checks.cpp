@@ -5,6 +5,7 @@
 #include "components/error_db.h"
 #include "design/user_rec_db.h"
 #include "diagnostics/design_diags.h"
+#include "diagnostics/design_messages.h"
 #include "framework/accessors.h"
 #include "services/db_kind.h"
 #include "services/output.h"
@@ -78,8 +79,8 @@ std::vector<DiagnosticLine> CheckDesign(CUserRecDB& design, const std::vector<Ga
   for (const Gauge& gauge : gauges) {
     if (gauge.Outside()) CheckRange(diags, design, gauge.variable, gauge.min, gauge.max, gauge.name + " allows");
   }
-  if (!hasInterval) diags.AddGlobalWarning(MessageCode("OPT_NO_LIMITS"), nullptr);
-  if (design.IsDC()) diags.AddGlobalWarning(MessageCode("DC_INPUT"), nullptr);
+  if (!hasInterval) diags.AddGlobalWarning(MessageCode(qordata::kNoLimitsMessage), nullptr);
+  if (design.IsDC()) diags.AddGlobalWarning(MessageCode(qordata::kDcInputMessage), nullptr);
 
   std::vector<DiagnosticLine> lines;
   for (const CDesignWarning* w = diags.GetFirstWarning(); w != nullptr; w = diags.GetNextWarning()) {
