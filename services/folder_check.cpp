@@ -133,7 +133,7 @@ Table FindingsTable(const FolderCheck& check, bool allowances) {
 }
 
 Table RulesTable() {
-  Table table{{"rule", "severity", "fix"}, {}};
+  Table table{{"name", "severity", "fix"}, {}};
   for (const qordata::SCheckRule& rule : qordata::FolderCheckRules()) {
     table.rows.push_back({rule.name, SeverityName(rule.severity), rule.fix});
   }
