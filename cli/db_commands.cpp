@@ -7,7 +7,9 @@
 #include "cli/command.h"
 #include "cli/command_line.h"
 #include "cli/exit_status.h"
+#include "cli/folder_check_command.h"
 #include "components/power_lim_db.h"
+#include "framework/fs_exist.h"
 #include "platform/code_page.h"
 #include "services/db_check.h"
 #include "services/db_compare.h"
@@ -27,7 +29,9 @@ struct DbOptions {
   std::string file2;
   std::string kind;
   std::string format = "table";
+  std::string allow;
   bool deciphered = false;
+  bool rules = false;
   bool force = false;
   bool plain = false;
   bool scrambled = false;
@@ -151,6 +155,14 @@ int Pack(const DbOptions& options) { return Repack(options, true); }
 int Unpack(const DbOptions& options) { return Repack(options, false); }
 
 int Check(const DbOptions& options) {
+  if (options.rules) return ListCheckRules(options.format);
+  if (options.file.empty()) {
+    throw InputError("db check", "FILE|FOLDER is required, or --rules; run 'qordata db check --help'");
+  }
+  if (CQorFSExist::DirExists(options.file.c_str())) {
+    return CheckFolderCommand(options.file, options.format, options.allow);
+  }
+  if (!options.allow.empty()) throw InputError("db check --allow", "takes the findings of a FOLDER, not of one file");
   const InputFile file(options.file);
   const DbKind& kind = ResolveKind(file, options.kind);
   const CheckReport report = CheckDatabase(kind, file);
@@ -264,11 +276,18 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
 
   auto check = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "check",
-                       "load with validation and list every refused line or record with the database's error code "
-                       "and text; exit status 1 when anything was refused",
+                       "FILE: load with validation and list every refused line or record with the database's error "
+                       "code and text; exit status 1 when anything was refused. FOLDER: check the folder's files "
+                       "against one another (binary files, or JSON and CSV sources as data/ holds them) and list "
+                       "each finding with its file (and a source's line), record, field, what was found and "
+                       "expected, rule and severity; exit status 1 when an error is not allowed",
                        Check, check);
-  command->add_option("FILE", check->file, "database file")->required();
+  command->add_option("FILE|FOLDER", check->file, "database file, or database folder or folder of sources");
   AddFormatOption(*command, check->format, {"table", "json"});
+  command->add_option("--allow", check->allow,
+                      "findings a maintainer accepts, in the JSON --format json writes (rule and record match, and "
+                      "file and kind where given): they fail nothing; one that matches no finding is warned of");
+  command->add_flag("--rules", check->rules, "list the rules of the folder check: name, severity and fix");
 
   auto compare = std::make_shared<DbOptions>();
   command = AddComparison(*db, action, "compare",

@@ -368,11 +368,13 @@ TEST_F(DesignRoadTest, AnEmptyLimitsTableIsToldAsTheToolsWarnings) {
   const ToolOutcome run = Qordata({"design", "limits", SampleDesign("adapter_12v.UDF"), "--folder", folder});
   EXPECT_EQ(1, run.status);
   const std::vector<std::string> lines = Lines(run.err);
-  ASSERT_EQ(3u, lines.size()) << run.err;
+  ASSERT_EQ(4u, lines.size()) << run.err;
   for (const std::string& line : lines) EXPECT_EQ(0u, line.find("qordata: warning: ")) << line;
   EXPECT_NE(std::string::npos, lines[0].find("File not found: File: " + qordata::JoinPath(folder.c_str(), "QorDb$.opl").str())) << lines[0];
-  EXPECT_NE(std::string::npos, lines[1].find("Power limits DB is not loaded.")) << lines[1];
-  EXPECT_NE(std::string::npos, lines[2].find("no power interval")) << lines[2];
+  EXPECT_NE(std::string::npos, lines[1].find("explained by the folder check: file-missing (error) in QorDb$.opl"))
+      << lines[1];
+  EXPECT_NE(std::string::npos, lines[2].find("Power limits DB is not loaded.")) << lines[2];
+  EXPECT_NE(std::string::npos, lines[3].find("no power interval")) << lines[3];
   EXPECT_NE(std::string::npos, run.out.find("interval:      none"));
 }
 

@@ -30,6 +30,7 @@
 #include "services/database_load.h"
 #include "services/db_kind.h"
 #include "services/file_args.h"
+#include "services/folder_check.h"
 #include "services/input_error.h"
 #include "services/input_file.h"
 #include "services/output.h"
@@ -188,6 +189,8 @@ int FolderInfo(const FolderOptions& options) {
   report.BuiltIn("component pictures", "-", Json(), GetCompPictDB() ? GetCompPictDB()->GetCount() : 0, false);
 
   const std::string note = IncompatibleNote(shown);
+  // The load's messages name a file; the folder check names the record and field at fault.
+  const std::string explanation = loaded ? std::string() : StartupExplanation(folder.str());
   const OutputFormat format = ParseOutputFormat(options.format);
   if (format == OutputFormat::kJson) {
     Json document;
@@ -199,6 +202,7 @@ int FolderInfo(const FolderOptions& options) {
       document["messages"].push_back({{"kind", IconName(message.type)}, {"text", message.text}});
     }
     document["note"] = note.empty() ? Json() : Json(note);
+    document["explained_by"] = explanation.empty() ? Json() : Json(explanation);
     WriteJson(std::cout, document);
   } else {
     if (format == OutputFormat::kTable) std::cout << "folder: " << folder.str() << '\n';
@@ -210,6 +214,7 @@ int FolderInfo(const FolderOptions& options) {
         for (std::string line; std::getline(lines, line);) std::cout << "    " << line << '\n';
       }
       if (!note.empty()) std::cout << "note: " << note << '\n';
+      if (!explanation.empty()) std::cout << "explained by: " << explanation << '\n';
       std::cout << "result: " << (loaded ? "loaded" : "load failed") << '\n';
     }
   }

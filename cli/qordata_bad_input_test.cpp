@@ -109,7 +109,11 @@ TEST_F(QordataBadInputTest, EveryCommandRefusesBadInputInOneLine) {
   };
   for (const auto& [file, reason] : badDatabases) {
     const std::string message = file + ": " + reason;
-    for (const char* command : {"info", "dump", "check"}) cases.push_back({{"db", command, file}, 2, message});
+    for (const char* command : {"info", "dump", "check"}) {
+      // db check takes a folder for a database folder, which this one is not.
+      const bool folderCheck = file == folder && std::string(command) == "check";
+      cases.push_back({{"db", command, file}, 2, folderCheck ? folder + ": no database file" : message});
+    }
     cases.push_back({{"db", "pack", file, At("kept.jax")}, 2, message});
     cases.push_back({{"db", "unpack", file, At("kept.jax")}, 2, message});
     cases.push_back({{"db", "compare", file, good}, 2, message});

@@ -7,12 +7,6 @@
 #include "services/input_file.h"
 
 namespace {
-std::string Refusal(IQorAbstractDB& db) {
-  int code = 0;
-  const std::string text = LastErrorText(db, code);
-  return RefusalText(code, text);
-}
-
 // "record 3 (ID 12)": a record by where it is and its first field.
 std::string RecordLabel(const DbKind& kind, const std::string& where, const IQorAbstractRecord& record) {
   const SDbField& key = kind.fields.front();
@@ -50,7 +44,7 @@ void RevalidateBinary(const DbKind& kind, IQorAbstractDB& loaded, const LoadOutc
   const std::unique_ptr<IQorAbstractDB> db =
       RevalidateRecords(kind, loaded, [&](int position, const IQorAbstractRecord& record, IQorAbstractDB& refusing) {
         report.findings.push_back(
-            {0, RecordLabel(kind, "record " + std::to_string(position), record), Refusal(refusing)});
+            {0, RecordLabel(kind, "record " + std::to_string(position), record), DatabaseRefusal(refusing)});
       });
   report.accepted = db->GetRecCount();
 }
@@ -61,7 +55,7 @@ CheckReport CheckSource(const DbKind& kind, const InputFile& file, DbForm form) 
   report.form = form;
   std::unique_ptr<IQorAbstractDB> db = kind.create();
   const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
-    report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(*db)});
+    report.findings.push_back({0, RecordLabel(kind, where, record), DatabaseRefusal(*db)});
   };
   if (form == DbForm::kJson) {
     ReadJsonSource(kind, *db, file, tell);
@@ -73,13 +67,19 @@ CheckReport CheckSource(const DbKind& kind, const InputFile& file, DbForm form) 
 }
 }  // namespace
 
+std::string DatabaseRefusal(IQorAbstractDB& db) {
+  int code = 0;
+  const std::string text = LastErrorText(db, code);
+  return RefusalText(code, text);
+}
+
 CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, LoadOutcome& outcome) {
   CheckReport report;
   // The database's own read loop tells what it drops; a source's records are
   // offered as they are made.
   FindingCollector collector(report.findings);
   const RefusalVisitor tell = [&](const std::string& where, const IQorAbstractRecord& record) {
-    report.findings.push_back({0, RecordLabel(kind, where, record), Refusal(db)});
+    report.findings.push_back({0, RecordLabel(kind, where, record), DatabaseRefusal(db)});
   };
   db.SetReadReporter(&collector);
   try {

@@ -33,6 +33,10 @@ CheckReport CheckDatabase(const DbKind& kind, const InputFile& file);
 // offering a binary block's records again with validation.
 CheckReport LoadReporting(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, LoadOutcome& outcome);
 
+// Why the database refused the record it was last offered, from its last
+// error ("refused, code 77: Duplicate record ID!").
+std::string DatabaseRefusal(IQorAbstractDB& db);
+
 // One line per finding, "<file>:<line>: <message>" or "<file>: <label>: <message>",
 // the file as `name` says.
 void PrintFindings(std::ostream& out, const std::string& name, const CheckReport& report);

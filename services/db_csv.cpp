@@ -17,8 +17,18 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 struct CsvRow {
   int number = 0;  // from 1, the header row included, as a spreadsheet counts them
+  int line = 0;    // the line it starts on: a quoted line break makes a row span lines
   std::vector<std::string> cells;
 };
+
+// How many lines the text from `from` to `to` ends: LF, CR LF and a lone CR each end one.
+int LineEnds(const std::string& text, size_t from, size_t to) {
+  int ends = 0;
+  for (size_t at = from; at < to; ++at) {
+    ends += text[at] == '\n' || (text[at] == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'));
+  }
+  return ends;
+}
 
 std::string At(int row, size_t column) {
   return "row " + std::to_string(row) + ", column " + std::to_string(column);
@@ -55,8 +65,10 @@ std::string ReadCell(const std::string& text, size_t& at, const std::string& nam
 std::vector<CsvRow> SplitRows(const std::string& text, const std::string& name, size_t limit = SIZE_MAX) {
   std::vector<CsvRow> rows;
   size_t at = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
+  int line = 1;
   for (int number = 1; at < text.size() && rows.size() < limit; ++number) {
-    CsvRow row{number, {}};
+    CsvRow row{number, line, {}};
+    const size_t start = at;
     for (;;) {
       row.cells.push_back(ReadCell(text, at, name, number, row.cells.size() + 1));
       if (at < text.size() && text[at] == ',') {
@@ -67,6 +79,7 @@ std::vector<CsvRow> SplitRows(const std::string& text, const std::string& name, 
       if (at < text.size() && text[at] == '\n') ++at;
       break;
     }
+    line += LineEnds(text, start, at);
     const bool blank = row.cells.size() == 1 && row.cells[0].empty();
     if (!blank) rows.push_back(std::move(row));
   }
@@ -184,7 +197,8 @@ const DbKind* KindOfCsvSource(const InputFile& file) {
   return nullptr;
 }
 
-void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused) {
+void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused,
+                   const SourceLineVisitor& made) {
   const std::string& name = file.Name();
   const std::vector<CsvRow> rows = SplitRows(file.Read(), name);
   if (rows.empty()) throw InputError(name, "no header row: not a CSV of " + std::string(kind.description));
@@ -209,6 +223,7 @@ void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file
       }
       SetField(field, *record, value, where);
     }
+    if (made) made(row.line, *record);
     if (!kind.add(db, record)) refused("row " + std::to_string(row.number), *record);
   }
 }

@@ -28,4 +28,7 @@ const DbKind* KindOfCsvSource(const InputFile& file);
 // `db` with kind.add, in the order of the rows; a refused record is reported
 // to `refused` as "row <n>" (the header is row 1) and the rest still added.
 // InputError naming the file, the row and the column where one is at fault.
-void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused);
+// `made`, when given, is told of each record with the line its row starts on
+// (a quoted cell may hold line breaks, so rows and lines may differ).
+void ReadCsvSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused,
+                   const SourceLineVisitor& made = nullptr);

@@ -1,5 +1,6 @@
 #include "services/db_json.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -29,8 +30,7 @@ std::string RecordAndField(const std::vector<JsonPathStep>& path) {
   return where;
 }
 
-Json ParseJsonFile(const InputFile& file) {
-  const std::string bytes = file.Read();
+Json ParseJsonText(const InputFile& file, const std::string& bytes) {
   try {
     return Json::parse(bytes);
   } catch (const Json::exception&) {
@@ -155,9 +155,48 @@ std::unique_ptr<std::string> KindMember(const std::string& text) {
   Json::sax_parse(text, &finder, nlohmann::json::input_format_t::json, false);
   return finder.Found() ? std::make_unique<std::string>(*finder.Found()) : nullptr;
 }
+
+// The line each entry of the list of records starts on, found by a scan of the
+// text the parser has taken already: the parser keeps no positions. The list
+// is the document itself or its "records" member, as RecordList takes it.
+std::vector<int> EntryLines(const std::string& text) {
+  std::vector<int> lines;
+  int line = 1, depth = 0, listDepth = -1;
+  bool entryNext = false;
+  std::string lastString;  // the last string closed at the document's own level: a key when a value follows
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (IsBlank(c)) continue;
+    if (entryNext && depth == listDepth && c != ']') {
+      lines.push_back(line);
+      entryNext = false;
+    }
+    if (c == '"') {
+      const size_t start = ++at;
+      while (at < text.size() && text[at] != '"') at += text[at] == '\\' ? 2 : 1;
+      if (depth == 1) lastString = text.substr(start, std::min(at, text.size()) - start);
+    } else if (c == '[' || c == '{') {
+      ++depth;
+      if (c == '[' && listDepth < 0 && (depth == 1 || (depth == 2 && lastString == "records"))) listDepth = depth;
+      entryNext = c == '[' && depth == listDepth;
+    } else if (c == ']' || c == '}') {
+      if (depth == listDepth && c == ']') break;
+      --depth;
+    } else if (c == ',' && depth == listDepth) {
+      entryNext = true;
+    }
+  }
+  return lines;
+}
 }  // namespace
 
 bool IsJsonSource(const InputFile& file) { return LooksLikeJson(file.Prefix()); }
+
+Json ReadJsonDocument(const InputFile& file) { return ParseJsonText(file, file.Read()); }
 
 const DbKind* KindOfJsonSource(const InputFile& file) {
   if (!IsJsonSource(file)) return nullptr;
@@ -175,14 +214,19 @@ void SetField(const SDbField& field, IQorAbstractRecord& record, const Json& val
   }
 }
 
-void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused) {
-  const Json document = ParseJsonFile(file);
+void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused,
+                    const SourceLineVisitor& made) {
+  const std::string bytes = file.Read();
+  const Json document = ParseJsonText(file, bytes);
   const Json& records = RecordList(kind, document, file.Name());
+  const std::vector<int> lines = made ? EntryLines(bytes) : std::vector<int>();
   db.Clear();
   int position = 0;
   for (const Json& entry : records) {
     const std::string where = "record " + std::to_string(++position);
     std::unique_ptr<IQorAbstractRecord> record = MakeRecord(kind, entry, file.Name() + ": " + where);
+    // A document with a member named twice lists other entries than the scan found: no line then.
+    if (made) made(static_cast<size_t>(position) <= lines.size() ? lines[position - 1] : 0, *record);
     if (!kind.add(db, record)) refused(where, *record);
   }
 }

@@ -20,6 +20,10 @@
 // does.
 bool IsJsonSource(const InputFile& file);
 
+// The whole file parsed as JSON; InputError naming the file, the line and
+// column, and the record and field when the fault is in a list of records.
+Json ReadJsonDocument(const InputFile& file);
+
 // The kind a JSON source names in its "kind" member; null when the file is not
 // JSON or names none, or no known one. The parse stops at the member.
 const DbKind* KindOfJsonSource(const InputFile& file);
@@ -30,8 +34,10 @@ const DbKind* KindOfJsonSource(const InputFile& file);
 // <n>" (from 1) and the rest still added. InputError naming the file, and the
 // record and field where one is at fault, when the file is not JSON, names
 // another kind, or a record lacks a field, has a member its kind does not know,
-// or holds a value its field does not take.
-void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused);
+// or holds a value its field does not take. `made`, when given, is told of
+// each record with the line its entry starts on.
+void ReadJsonSource(const DbKind& kind, IQorAbstractDB& db, const InputFile& file, const RefusalVisitor& refused,
+                    const SourceLineVisitor& made = nullptr);
 
 // Sets `field` of `record` from `value`; InputError naming `where` and the
 // field when the value does not fit it.

@@ -91,6 +91,10 @@ FileForm DetectForm(const DbKind& kind, const InputFile& file);
 // last error says why.
 using RefusalVisitor = std::function<void(const std::string& where, const IQorAbstractRecord& record)>;
 
+// Called for each record of a JSON or CSV source as it is made, before the
+// database is offered it, with the line of the source the record starts on.
+using SourceLineVisitor = std::function<void(int line, const IQorAbstractRecord& record)>;
+
 // Fills `db` (of the kind's class) from the file, in the form DetectForm finds,
 // through Read (scrambled or in the clear, as found), ReadBinary, or the typed
 // AddRecord of each record of a JSON or CSV source (ReadJsonSource,

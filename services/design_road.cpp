@@ -8,14 +8,16 @@
 #include "module/startup_load.h"
 #include "services/database_load.h"
 #include "services/design_file.h"
+#include "services/folder_check.h"
 #include "services/input_error.h"
 #include "services/input_file.h"
 
 LoadedDatabases LoadDatabases(const std::string& folder) {
   LoadedDatabases loaded{DatabaseFolder(folder), {}};
-  for (const ShownMessage& message : LoadFolderCapturing(loaded.folder).messages) {
-    loaded.messages.push_back(OneLine(message.text));
-  }
+  const CapturedLoad load = LoadFolderCapturing(loaded.folder);
+  for (const ShownMessage& message : load.messages) loaded.messages.push_back(OneLine(message.text));
+  const std::string explanation = load.loaded ? std::string() : StartupExplanation(loaded.folder.str());
+  if (!explanation.empty()) loaded.messages.push_back("explained by the folder check: " + explanation);
   return loaded;
 }
 

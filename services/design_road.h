@@ -35,7 +35,8 @@ struct DesignLimits {
 DesignLimits AskDesignLimits(CUserRecDB& design, const std::string& file);
 
 // The database folder loaded as the start-up load does; every message box the
-// load showed, on one line each.
+// load showed, on one line each, and when the load failed, the folder check's
+// finding that explains it (StartupExplanation).
 struct LoadedDatabases {
   CString folder;
   std::vector<std::string> messages;

@@ -18,6 +18,8 @@ class TempFolder {
 
   // The path of a file `name` in the folder, removed with it; nothing is made.
   std::string NewFile(const std::string& name);
+  // The folder itself, without a final separator.
+  const std::string& Path() const { return m_path; }
 
  private:
   std::string m_path;

@@ -59,13 +59,14 @@ int DbReportCommand(const ReportOptions& options) {
   const std::string target = options.out.empty() ? DefaultDatabasePage(options.input) : options.out;
   const LoadedFolder loaded =
       CQorFSExist::DirExists(options.input.c_str()) ? LoadFolderForReport(options.input) : LoadFileForReport(options.input, options.kind);
-  WriteHtmlPage(MakeDbReport(options.input, loaded.databases), target);
+  WriteHtmlPage(MakeDbReport(options.input, loaded.databases, loaded.check.get()), target);
   std::vector<std::string> problems;
   for (const ReportedDatabase& database : loaded.databases) {
     problems.insert(problems.end(), database.problems.begin(), database.problems.end());
   }
   Warn(problems);
-  return problems.empty() ? kExitSuccess : kExitFound;
+  const bool errors = loaded.check != nullptr && FailingErrors(*loaded.check) > 0;
+  return problems.empty() && !errors ? kExitSuccess : kExitFound;
 }
 
 constexpr char kOutHelp[] = "the page to write; '-' for standard output";
@@ -105,8 +106,9 @@ void AddDbReportCommand(CLI::App& db, CommandAction& action) {
       db, action,
       "write a database folder, or one database file, as one self-contained HTML page: each kind's records as a "
       "table that sorts and filters, plots of efficiency against output power, cores' AE against AW, devices' "
-      "current limits against voltage rating and the power intervals, and what the load refused or dropped at "
-      "the top; exit status 1 when it refused or dropped anything",
+      "current limits against voltage rating and the power intervals, and at the top what the load refused or "
+      "dropped and, for a folder, the folder check's findings (as 'db check FOLDER'), each linked to its record; "
+      "exit status 1 when it refused or dropped anything or the folder check found an error",
       "FOLDER|FILE", "database folder or file", "the name with .html added", DbReportCommand, options);
   command->add_option("--kind", options->kind, "the kind of a file whose name does not end in it: " + KindList());
 }

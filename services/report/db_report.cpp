@@ -1,5 +1,6 @@
 #include "services/report/db_report.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -82,6 +83,44 @@ void AddPlots(HtmlPage& page, const ReportedDatabase& database) {
   if (plot != kPlots.end() && database.db->GetRecCount() > 0) plot->second(page, *database.db);
 }
 
+// A record's anchor: the kind, then the cells of its key as its table shows
+// them, joined by '-' ("jax-12", "pil-14-256-3").
+std::string RowAnchor(const DbKind& kind, const std::vector<Json>& row) {
+  std::string anchor = kind.name;
+  for (size_t c = 0; c < kind.keyFields && c < row.size(); ++c) anchor += "-" + CellText(row[c]);
+  return anchor;
+}
+
+// The anchor of the record a finding names: findings join a key's fields by '/'.
+std::string FindingAnchor(const qordata::SFolderFinding& finding) {
+  if (finding.record.empty()) return finding.kind;
+  std::string key = finding.record;
+  std::replace(key.begin(), key.end(), '/', '-');
+  return finding.kind + "-" + key;
+}
+
+// The folder check's findings, each a link to its record's row, or to its
+// file's section when it is about the whole file.
+void FindingsList(HtmlPage& page, const FolderCheck& check) {
+  if (check.findings.empty()) {
+    page.Paragraph("The folder check finds the files agree with one another.", "summary");
+    return;
+  }
+  const int errors = FailingErrors(check);
+  const size_t others = check.findings.size() - static_cast<size_t>(errors);
+  page.Paragraph("The folder check: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+                     std::to_string(others) + (others == 1 ? " other finding" : " other findings") +
+                     "; each links to its record.",
+                 errors > 0 ? "summary bad" : "summary");
+  std::string list = "<ul class=\"findings\">\n";
+  for (const CheckedFinding& checked : check.findings) {
+    const qordata::SFolderFinding& finding = checked.finding;
+    list += std::string("<li class=\"") + SeverityName(finding.severity) + "\"><a href=\"" +
+            HtmlEscape(AnchorLink(FindingAnchor(finding))) + "\">" + HtmlEscape(FindingText(checked)) + "</a></li>\n";
+  }
+  page.Raw(list + "</ul>\n");
+}
+
 std::vector<std::string> Findings(const DbKind& kind, const InputFile& file) {
   std::ostringstream lines;
   PrintFindings(lines, file.Name(), CheckDatabase(kind, file));
@@ -101,9 +140,11 @@ void Load(LoadedFolder& loaded, const DbKind& kind, const InputFile& file) {
 }
 }  // namespace
 
-std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases) {
+std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases,
+                         const FolderCheck* check) {
   CQorCLocale cLocale;
   HtmlPage page("Database report: " + what);
+  if (check != nullptr) FindingsList(page, *check);
   std::vector<std::string> problems;
   for (const ReportedDatabase& database : databases) {
     problems.insert(problems.end(), database.problems.begin(), database.problems.end());
@@ -123,7 +164,10 @@ std::string MakeDbReport(const std::string& what, const std::vector<ReportedData
     if (database.db == nullptr) continue;
     page.Section(database.kind->name, std::string(database.kind->description) + ": " + database.file);
     AddPlots(page, database);
-    page.TableOf(RecordsTable(*database.kind, *database.db), true);
+    const Table records = RecordsTable(*database.kind, *database.db);
+    std::vector<std::string> anchors;
+    for (const std::vector<Json>& row : records.rows) anchors.push_back(RowAnchor(*database.kind, row));
+    page.TableOf(records, true, std::string(), {}, anchors);
   }
   return page.Html();
 }
@@ -147,6 +191,7 @@ LoadedFolder LoadFolderForReport(const std::string& folder) {
     }
   }
   if (!any) throw InputError(folder, "holds no database file");
+  loaded.check = std::make_unique<FolderCheck>(CheckFolder(folder));
   return loaded;
 }
 

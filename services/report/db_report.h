@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/db_kind.h"
+#include "services/folder_check.h"
 
 struct ReportedDatabase {
   const DbKind* kind = nullptr;
@@ -18,14 +19,19 @@ struct ReportedDatabase {
 };
 
 // The page of the databases, titled after `what` (the folder or the file).
-std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases);
+// The folder check's findings, when given, are listed at its top, each linked
+// to its record's row ("#jax-12", "#pil-14-256-3") or its file's section.
+std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases,
+                         const FolderCheck* check = nullptr);
 
 // Loads each kind's file of the folder as `db report` does, keeping each load's
 // refusals and drops (as `db check` finds them) and naming a missing or
-// unreadable file. InputError when the folder is missing or holds no database.
+// unreadable file, and checks the folder (`check`). InputError when the folder
+// is missing or holds no database.
 struct LoadedFolder {
   std::vector<std::unique_ptr<IQorAbstractDB>> owned;
   std::vector<ReportedDatabase> databases;
+  std::unique_ptr<FolderCheck> check;  // null for one file
 };
 LoadedFolder LoadFolderForReport(const std::string& folder);
 

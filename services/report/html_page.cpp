@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/archive.h"
 #include "platform/embedded_resource.h"
@@ -75,6 +76,24 @@ std::string ScriptJson(const Json& value) {
   return safe;
 }
 
+std::string AnchorLink(const std::string& id) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string link = "#";
+  for (const char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       std::strchr("-._~/", byte) != nullptr;
+    if (plain && byte != 0) {
+      link += c;
+    } else {
+      link += '%';
+      link += kHex[byte >> 4];
+      link += kHex[byte & 15];
+    }
+  }
+  return link;
+}
+
 std::string DataUri(const std::string& mediaType, const std::vector<unsigned char>& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string uri = "data:" + mediaType + ";base64,";
@@ -114,7 +133,7 @@ HtmlPage& HtmlPage::List(const std::vector<std::string>& items, const char* cssC
 }
 
 HtmlPage& HtmlPage::TableOf(const Table& table, bool sortable, const std::string& caption,
-                            const std::vector<std::string>& columnClasses) {
+                            const std::vector<std::string>& columnClasses, const std::vector<std::string>& rowIds) {
   auto classOf = [&columnClasses](size_t column, bool number) {
     std::string classes = column < columnClasses.size() ? columnClasses[column] : std::string();
     if (number) classes += classes.empty() ? "num" : " num";
@@ -134,8 +153,9 @@ HtmlPage& HtmlPage::TableOf(const Table& table, bool sortable, const std::string
     m_body << "</tr></thead>";
   }
   m_body << "\n<tbody>\n";
-  for (const std::vector<Json>& row : table.rows) {
-    m_body << "<tr>";
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    const std::vector<Json>& row = table.rows[r];
+    m_body << (r < rowIds.size() ? "<tr id=\"" + HtmlEscape(rowIds[r]) + "\">" : std::string("<tr>"));
     for (size_t c = 0; c < row.size(); ++c) {
       m_body << "<td" << classOf(c, row[c].is_number()) << ">" << HtmlEscape(CellText(row[c])) << "</td>";
     }

@@ -35,6 +35,11 @@ struct PlotData {
   std::vector<PlotSeries> marks;
 };
 
+// A link to the anchor `id` in the same page, as an href value: "#" and the id
+// with every byte but letters, digits and -._~/ percent-encoded (escape it
+// with HtmlEscape inside an attribute).
+std::string AnchorLink(const std::string& id);
+
 // The bytes as a data: address of the given media type, for pictures inside a page.
 std::string DataUri(const std::string& mediaType, const std::vector<unsigned char>& bytes);
 
@@ -52,9 +57,10 @@ class HtmlPage {
   HtmlPage& List(const std::vector<std::string>& items, const char* cssClass = "");
   // The table with every cell escaped. `sortable` adds sorting by a click on a
   // column head and a filter box that hides the rows that do not hold its text.
-  // `columnClasses`, when given, holds a CSS class for each column's cells.
+  // `columnClasses`, when given, holds a CSS class for each column's cells;
+  // `rowIds`, when given, an anchor for each row, that a link "#<id>" reaches.
   HtmlPage& TableOf(const Table& table, bool sortable, const std::string& caption = std::string(),
-                    const std::vector<std::string>& columnClasses = {});
+                    const std::vector<std::string>& columnClasses = {}, const std::vector<std::string>& rowIds = {});
   // A plot drawn by the charting library when the page opens.
   HtmlPage& Plot(const PlotData& plot);
 
