@@ -108,5 +108,5 @@ void AddDbReportCommand(CLI::App& db, CommandAction& action) {
       "current limits against voltage rating and the power intervals, and what the load refused or dropped at "
       "the top; exit status 1 when it refused or dropped anything",
       "FOLDER|FILE", "database folder or file", "the name with .html added", DbReportCommand, options);
-  command->add_option("--kind", options->kind, "the kind of a file whose name does not end in it: " + KindList());
+  AddKindOption(*command, options->kind);
 }
