@@ -13,7 +13,7 @@ class App;
 // Runs the chosen command; returns its exit status (see exit_status.h).
 using CommandAction = std::function<int()>;
 
-// qordata db info | dump | pack | unpack | check | compare
+// qordata db info | dump | pack | unpack | check | compare | diff | schema
 void AddDbCommands(CLI::App& app, CommandAction& action);
 // qordata design show | convert, and the road commands below
 void AddDesignCommands(CLI::App& app, CommandAction& action);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "services/db_kind.h"
 #include "services/input_error.h"
 #include "services/messages.h"
 #include "services/output.h"
@@ -77,6 +78,12 @@ const char kDatabaseFolderHelp[] =
 
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder) {
   return command.add_option("--folder", folder, kDatabaseFolderHelp);
+}
+
+CLI::Option* AddKindOption(CLI::App& command, std::string& kind) {
+  return command.add_option("--kind", kind,
+                            "the kind of database, for a file whose name does not end in it and whose content "
+                            "does not name it (a capacitor list): " + KindList());
 }
 
 void AddVerbosityFlags(CLI::App& app) {

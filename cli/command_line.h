@@ -24,6 +24,10 @@ extern const char kDatabaseFolderHelp[];
 // --folder DIR, the database folder, into `folder`.
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder);
 
+// --kind KIND, the kind of a database file whose name and content do not tell
+// it, into `kind`.
+CLI::Option* AddKindOption(CLI::App& command, std::string& kind);
+
 // -q/--quiet and -v/--verbose, taken before or after the command's words.
 void AddVerbosityFlags(CLI::App& app);
 

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "cli/command.h"
 #include "cli/command_line.h"
@@ -15,6 +16,7 @@
 #include "services/db_compare.h"
 #include "services/db_diff.h"
 #include "services/db_kind.h"
+#include "services/db_schema.h"
 #include "services/db_write.h"
 #include "services/file_args.h"
 #include "services/input_error.h"
@@ -199,14 +201,31 @@ int Diff(const DbOptions& options) {
   return DiffDatabaseFiles(kind, file1, file2, ParseOutputFormat(options.format)) ? kExitSuccess : kExitFound;
 }
 
+int Schema(const DbOptions& options) {
+  const DbKind& kind = RequireKind(options.kind, options.kind);
+  std::ostringstream schema;
+  WriteJson(schema, SourceSchema(kind));
+  const std::string target = options.file2.empty() ? "-" : options.file2;
+  WriteBytesOutput(target, SourceSchemaId(kind), schema.str());
+  Wrote(target, std::string("JSON Schema of a source of ") + kind.description);
+  return kExitSuccess;
+}
+
 using Runner = int (*)(const DbOptions&);
 
+// A command that runs `run` on the options its words set.
+CLI::App* AddRunner(CLI::App& db, CommandAction& action, const char* name, const char* help, Runner run,
+                    const std::shared_ptr<DbOptions>& options) {
+  CLI::App* command = db.add_subcommand(name, help);
+  command->callback([&action, run, options] { action = [run, options] { return run(*options); }; });
+  return command;
+}
+
+// A command on database files, whose kind --kind may give.
 CLI::App* AddCommand(CLI::App& db, CommandAction& action, const char* name, const char* help, Runner run,
                      const std::shared_ptr<DbOptions>& options) {
-  CLI::App* command = db.add_subcommand(name, help);
-  command->add_option("--kind", options->kind,
-                      "the kind of database, when the file name does not end in it: " + KindList());
-  command->callback([&action, run, options] { action = [run, options] { return run(*options); }; });
+  CLI::App* command = AddRunner(db, action, name, help, run, options);
+  AddKindOption(*command, options->kind);
   return command;
 }
 
@@ -222,14 +241,18 @@ CLI::App* AddComparison(CLI::App& db, CommandAction& action, const char* name, c
 }  // namespace
 
 void AddDbCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* db = app.add_subcommand("db", "inspect, pack, unpack, check, compare and diff database files");
+  CLI::App* db = app.add_subcommand("db", "inspect, pack, unpack, check, compare, diff and report database files, and "
+                                        "write the JSON Schemas of their sources");
   db->footer(
-      "A file's kind comes from its extension, as in the database folder's names QorDb$.cap, QorDb$.jax, "
-      "QorDb$.elf, QorDb$.trf, QorDb$.err, QorDb$.opl and QorDb$.pil (any name with that extension works, "
-      "e.g. devices.jax; a JSON or CSV source may add .json or .csv, e.g. QorDb$.jax.json), or from --kind. "
-      "Whether it is text, binary, JSON or CSV, and whether its text lines are scrambled or in the clear, is "
-      "read from its content: JSON when its first non-blank character is '{' or '['; CSV when its name ends in "
-      ".csv or its first row names fields of the kind. '-' reads standard input (give --kind).\n"
+      "A file's kind comes from --kind when given, else from its extension, as in the database folder's names "
+      "QorDb$.cap, QorDb$.jax, QorDb$.elf, QorDb$.trf, QorDb$.err, QorDb$.opl and QorDb$.pil (any name with "
+      "that extension works, e.g. devices.jax; a JSON or CSV source may add .json or .csv, e.g. "
+      "QorDb$.jax.json), else from its content: the title its text header or binary block begins with, a JSON "
+      "source's \"kind\", the fields a CSV source's first row names. A content that names another kind than "
+      "--kind or the extension is refused; a capacitor list names none. Whether a file is text, binary, JSON or "
+      "CSV, and whether its text lines are scrambled or in the clear, is read from its content: JSON when its "
+      "first non-blank character is '{' or '['; CSV when its name ends in .csv or its first row names fields of "
+      "the kind. '-' reads standard input, told by its content in the same way.\n"
       "Exit status: 0 success; 1 files differ, records were refused, or a damaged file was read as far as it "
       "goes; 2 usage or input error.\n"
       "Kinds: " + KindList() + ".");
@@ -251,7 +274,10 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
 
   auto pack = std::make_shared<DbOptions>();
   command = AddCommand(*db, action, "pack",
-                       "text form, or JSON or CSV source, to the binary block the start-up load reads", Pack, pack);
+                       "text form, or JSON or CSV source, to the binary block the start-up load reads; nothing is "
+                       "written when the database refused lines or records (exit status 1, unless --force) or a "
+                       "source does not fit its kind's fields (exit status 2, naming the record and the field)",
+                       Pack, pack);
   command->add_option("SOURCE", pack->file,
                       "text database file, or a source that sets every field of every record: the JSON or CSV "
                       "'db dump FILE --format json|csv' writes (the text forms lose some: see docs/formats.md)")
@@ -264,7 +290,10 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
                     "this flag a scrambled source is refused; a JSON or CSV source is never scrambled)");
 
   auto unpack = std::make_shared<DbOptions>();
-  command = AddCommand(*db, action, "unpack", "binary block back to the text form, lines in the clear", Unpack, unpack);
+  command = AddCommand(*db, action, "unpack",
+                       "binary block back to the text form, lines in the clear unless --scrambled; nothing is written "
+                       "when the database refused records of the block (exit status 1, unless --force)",
+                       Unpack, unpack);
   command->add_option("BIN", unpack->file, "binary database file")->required();
   command->add_option("OUT", unpack->file2, "text file to write ('-': standard output)")->required();
   command->add_flag("--force", unpack->force, "write even when the database refused records of the block");
@@ -307,4 +336,17 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
                           Diff, diff);
   AddFormatOption(*command, diff->format, {"table", "json"});
   AddDbReportCommand(*db, action);
+
+  auto schema = std::make_shared<DbOptions>();
+  command = AddRunner(*db, action, "schema",
+                      "write the JSON Schema (draft 2020-12) of a kind's JSON source, made from the same table of "
+                      "fields that 'db pack' reads a source by: every field with its type, none missing, none "
+                      "unknown; an editor that knows it checks and completes a source as it is typed",
+                      Schema, schema);
+  command->add_option("KIND", schema->kind, "the kind of database: " + KindList())->required();
+  command->add_option("OUT", schema->file2, "schema file to write (default and '-': standard output)");
+  command->footer("A JSON dump names its kind's schema in its \"$schema\" member, qordata-KIND.schema.json; "
+                  "an editor finds it beside the source, or where its settings map that name (the installed "
+                  "schemas are in share/qordata/schemas). What the schema cannot say (a key two records share, "
+                  "the database's own checks) 'db check' tells.");
 }

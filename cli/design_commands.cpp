@@ -181,7 +181,8 @@ int Diff(const DiffOptions& options) {
 }  // namespace
 
 void AddDesignCommands(CLI::App& app, CommandAction& action) {
-  CLI::App* design = app.add_subcommand("design", "show, convert and diff designs, and walk one through the databases");
+  CLI::App* design = app.add_subcommand("design", "show, convert, diff and report designs, and walk one through the "
+                                                "databases");
   design->footer(
       "A design file's form comes from its extension: .udx is the XML design file, .qdb the binary design "
       "archive, any other name (usually .UDF) the text user data file; a binary design archive is also known "

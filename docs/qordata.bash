@@ -3,6 +3,7 @@
 
 _qordata() {
   local cur prev
+  local kinds="cap jax elf trf err opl pil capacitors devices efficiency cores messages limits intervals"
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
 
@@ -22,7 +23,7 @@ _qordata() {
       return
       ;;
     --kind)
-      COMPREPLY=($(compgen -W "cap jax elf trf err opl pil capacitors devices efficiency cores messages limits intervals" -- "$cur"))
+      COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
       return
       ;;
     --folder)
@@ -38,7 +39,7 @@ _qordata() {
   local commands options=""
   case "${words[0]}" in
     "") commands="db design header info pictures help" ;;
-    db) commands="info dump pack unpack check compare diff report" ;;
+    db) commands="info dump pack unpack check compare diff report schema" ;;
     design) commands="show convert diff summary limits select pictures report" ;;
     header) commands="vars limits" ;;
     pictures) commands="export" ;;
@@ -61,9 +62,11 @@ _qordata() {
     "info "*) options="--format" ;;
   esac
   if [[ ${#words[@]} -ge 2 || ${words[0]} == info ]]; then commands=""; fi
+  # db schema takes a kind before its file.
+  if [[ "${words[0]} ${words[1]}" == "db schema" && ${#words[@]} -eq 2 ]]; then commands=$kinds; fi
   if [[ ${words[0]} == help && ${#words[@]} -eq 2 ]]; then
     case "${words[1]}" in
-      db) commands="info dump pack unpack check compare diff report" ;;
+      db) commands="info dump pack unpack check compare diff report schema" ;;
       design) commands="show convert diff summary limits select pictures report" ;;
       header) commands="vars limits" ;;
       pictures) commands="export" ;;

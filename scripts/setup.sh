@@ -7,7 +7,7 @@ source "$(dirname "$0")/install_packages.sh"
 packages=(build-essential cmake pkg-config clang libclang-rt-14-dev mold python3-clang-14 doxygen
           libexpat1-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
           libcli11-dev nlohmann-json3-dev locales python3
-          pybind11-dev python3-dev python3-pytest python3-pandas python3-matplotlib python3-pil
+          pybind11-dev python3-dev python3-pytest python3-pandas python3-matplotlib python3-pil python3-jsonschema
           chromium)
 
 install_packages "${packages[@]}"

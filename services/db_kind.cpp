@@ -14,6 +14,7 @@
 #include "services/database_load.h"
 #include "services/db_csv.h"
 #include "services/db_json.h"
+#include "services/db_schema.h"
 #include "services/file_args.h"
 #include "services/input_error.h"
 #include "services/input_file.h"
@@ -90,6 +91,8 @@ Table RecordsTable(const DbKind& kind, IQorAbstractDB& db) {
 void WriteDump(std::ostream& out, const DbKind& kind, IQorAbstractDB& db, OutputFormat format,
                const std::string& file, const std::string& form) {
   Json document;
+  // An editor that opens the source checks it against the schema it names.
+  document["$schema"] = SourceSchemaId(kind);
   document["file"] = file.empty() ? Json() : Json(file);
   document["kind"] = kind.name;
   document["form"] = form.empty() ? Json() : Json(form);
@@ -117,11 +120,13 @@ const DbKind* KindOfContent(const InputFile& file) {
   return KindOfCsvSource(file);
 }
 
+const DbKind& RequireKind(const std::string& nameOrAlias, const std::string& where) {
+  if (const DbKind* kind = FindDbKind(nameOrAlias.c_str())) return *kind;
+  throw InputError(where, "unknown database kind; one of " + KindList());
+}
+
 const DbKind& ResolveKind(const InputFile& file, const std::string& kindOption) {
-  if (!kindOption.empty()) {
-    if (const DbKind* kind = FindDbKind(kindOption.c_str())) return *kind;
-    throw InputError("--kind " + kindOption, "unknown database kind; one of " + KindList());
-  }
+  if (!kindOption.empty()) return RequireKind(kindOption, "--kind " + kindOption);
   if (const DbKind* kind = KindFromFileName(file.Name())) return *kind;
   if (const DbKind* kind = KindOfContent(file)) return *kind;
   throw InputError(file.Name(), "unknown database kind: the name does not end in one of .cap .jax .elf .trf .err "

@@ -34,8 +34,9 @@ Json FieldJson(const SDbField& field, const IQorAbstractRecord& record);
 Table RecordsTable(const DbKind& kind, IQorAbstractDB& db);
 
 // What `db dump` writes of the database in `format`: its records, and for JSON
-// the document around them naming the file, the kind and the form it was read
-// in (null for a database read from no file), which packs back into it.
+// the document around them naming its schema (db_schema.h), the file, the kind
+// and the form it was read in (null for a database read from no file), which
+// packs back into it.
 void WriteDump(std::ostream& out, const DbKind& kind, IQorAbstractDB& db, OutputFormat format,
                const std::string& file, const std::string& form);
 // Sets the field from a value in the form FieldJson gives. Throws
@@ -52,6 +53,9 @@ const DbKind* KindFromFileName(const std::string& path);
 // title (DbKindOfContent), a JSON source's "kind" member, or the fields a CSV
 // source's header names; null when they name none (the capacitor list).
 const DbKind* KindOfContent(const InputFile& file);
+// The kind with that name or alias, in any case; InputError naming `where`,
+// with the kinds there are, when there is none.
+const DbKind& RequireKind(const std::string& nameOrAlias, const std::string& where);
 // The --kind value when given (InputError for an unknown one), else the kind
 // the file name gives, else the kind its content names (InputError naming the
 // file when none gives one). A content naming another kind than the name or

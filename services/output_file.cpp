@@ -111,6 +111,13 @@ void WriteOutput(const std::string& target, const std::string& copyName, const O
                    [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
 }
 
+void WriteBytesOutput(const std::string& target, const std::string& copyName, const std::string& bytes) {
+  WriteOutput(target, copyName, [&bytes](const std::string& path, const std::string& name) {
+    WriteArchiveFile(path, name,
+                     [&bytes](CArchive& ar) { ar.Write(bytes.data(), static_cast<unsigned>(bytes.size())); });
+  });
+}
+
 void CheckStandardOutput() {
   // Designs and binary blocks go to '-' byte for byte, and messages are the same
   // bytes on every system.

@@ -24,6 +24,9 @@ using OutputWriter = std::function<void(const std::string& path, const std::stri
 void WriteOutput(const std::string& target, const std::string& copyName, const OutputWriter& write,
                  bool viaCopy = false);
 
+// Writes `bytes` to `target` as WriteOutput writes a file named `copyName`.
+void WriteBytesOutput(const std::string& target, const std::string& copyName, const std::string& bytes);
+
 // Makes std::cout write straight to standard output's file descriptor and keep
 // the reason of the first write that fails: the first step of every run.
 void CheckStandardOutput();

@@ -110,5 +110,5 @@ void AddDbReportCommand(CLI::App& db, CommandAction& action) {
       "dropped and, for a folder, the folder check's findings (as 'db check FOLDER'), each linked to its record; "
       "exit status 1 when it refused or dropped anything or the folder check found an error",
       "FOLDER|FILE", "database folder or file", "the name with .html added", DbReportCommand, options);
-  command->add_option("--kind", options->kind, "the kind of a file whose name does not end in it: " + KindList());
+  AddKindOption(*command, options->kind);
 }

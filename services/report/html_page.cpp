@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/archive.h"
 #include "platform/embedded_resource.h"
-#include "services/file_args.h"
 #include "services/output_file.h"
 
 namespace {
@@ -187,9 +185,4 @@ std::string HtmlPage::Html() const {
   return page.str();
 }
 
-void WriteHtmlPage(const std::string& html, const std::string& target) {
-  WriteOutput(target, "report.html", [&html](const std::string& path, const std::string& name) {
-    WriteArchiveFile(path, name,
-                     [&html](CArchive& ar) { ar.Write(html.data(), static_cast<unsigned>(html.size())); });
-  });
-}
+void WriteHtmlPage(const std::string& html, const std::string& target) { WriteBytesOutput(target, "report.html", html); }
