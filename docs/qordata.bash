@@ -46,6 +46,7 @@ _qordata() {
   esac
   case "${words[0]} ${words[1]}" in
     "db info" | "db dump") options="--kind --format" ;;
+    "db diff") options="--kind --format --report" ;;
     "db check" | "db diff") options="--kind --format" ;;
     "db pack") options="--kind --force --plain" ;;
     "db unpack") options="--kind --force --scrambled --plain" ;;

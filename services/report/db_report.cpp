@@ -17,8 +17,6 @@
 #include "services/report/html_page.h"
 
 namespace {
-std::string Number(double value) { return CellText(value); }
-
 // Efficiency against output power: a plot for each input and output voltage, a
 // line for each device group, so that a point off its line shows.
 void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
@@ -30,8 +28,8 @@ void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
     line.points.emplace_back(point.m_dPOut, point.m_dEfficiency);
   });
   for (auto& [voltages, lines] : plots) {
-    PlotData plot{"efficiency at " + Number(voltages.first) + " V AC in, " + Number(voltages.second) + " V out",
-                  "output power (W)", "efficiency (%)", true, {}, {}};
+    PlotData plot{"efficiency at " + EfficiencyConditions(voltages.first, voltages.second), "output power (W)",
+                  "efficiency (%)", true, {}, {}};
     for (auto& entry : lines) plot.series.push_back(std::move(entry.second));
     page.Plot(plot);
   }
@@ -101,6 +99,10 @@ void Load(LoadedFolder& loaded, const DbKind& kind, const InputFile& file) {
 }
 }  // namespace
 
+std::string EfficiencyConditions(double vacMin, double vOut) {
+  return CellText(vacMin) + " V AC in, " + CellText(vOut) + " V out";
+}
+
 std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases) {
   CQorCLocale cLocale;
   HtmlPage page("Database report: " + what);
@@ -118,12 +120,12 @@ std::string MakeDbReport(const std::string& what, const std::vector<ReportedData
     contents.rows.push_back({database.file, database.kind->description,
                              database.db != nullptr ? Json(database.db->GetRecCount()) : Json()});
   }
-  page.TableOf(contents, false);
+  page.TableOf(contents);
   for (const ReportedDatabase& database : databases) {
     if (database.db == nullptr) continue;
     page.Section(database.kind->name, std::string(database.kind->description) + ": " + database.file);
     AddPlots(page, database);
-    page.TableOf(RecordsTable(*database.kind, *database.db), true);
+    page.DataTable(RecordsTable(*database.kind, *database.db), "", database.kind->name, database.kind->keyFields);
   }
   return page.Html();
 }
