@@ -24,6 +24,8 @@
 #include "services/messages.h"
 #include "services/output.h"
 #include "services/output_file.h"
+#include "services/report/db_diff_report.h"
+#include "services/report/html_page.h"
 
 namespace {
 struct DbOptions {
@@ -32,6 +34,7 @@ struct DbOptions {
   std::string kind;
   std::string format = "table";
   std::string allow;
+  std::string report;
   bool deciphered = false;
   bool rules = false;
   bool force = false;
@@ -198,7 +201,14 @@ int Compare(const DbOptions& options) {
 int Diff(const DbOptions& options) {
   const InputFile file1(options.file), file2(options.file2);
   const DbKind& kind = KindOfBoth(file1, file2, options.kind);
-  return DiffDatabaseFiles(kind, file1, file2, ParseOutputFormat(options.format)) ? kExitSuccess : kExitFound;
+  const std::unique_ptr<DatabaseDiff> diff = DiffDatabaseFiles(kind, file1, file2);
+  if (options.report.empty()) {
+    PrintDatabaseDiff(*diff, ParseOutputFormat(options.format));
+  } else {
+    WriteHtmlPage(MakeDbDiffReport(*diff), options.report);
+    Wrote(options.report, DifferenceCounts(diff->differences));
+  }
+  return diff->differences.Empty() ? kExitSuccess : kExitFound;
 }
 
 int Schema(const DbOptions& options) {
@@ -334,7 +344,12 @@ void AddDbCommands(CLI::App& app, CommandAction& action) {
                           "new; records are paired by ID (capacitors by value, power intervals by family, type and "
                           "number); exit status 0 when equal, 1 when not",
                           Diff, diff);
-  AddFormatOption(*command, diff->format, {"table", "json"});
+  CLI::Option* diffFormat = AddFormatOption(*command, diff->format, {"table", "json"});
+  command->add_option("--report", diff->report,
+                      "write the differences as one self-contained HTML page instead ('-' for standard output): "
+                      "removed, added and changed records, each changed field old and new, and for efficiency "
+                      "points each changed group's curves old and new on one plot")
+      ->excludes(diffFormat);
   AddDbReportCommand(*db, action);
 
   auto schema = std::make_shared<DbOptions>();

@@ -475,11 +475,24 @@ TEST_F(QordataFolderCheckTest, TheReportListsTheFindingsLinkedToTheirRows) {
   const std::string html = dir.Read("page.html");
   const size_t list = html.find("<ul class=\"findings\">");
   ASSERT_NE(std::string::npos, list);
-  // Listed before the first table of records, each link reaching an existing row.
+  // Listed before the first table of records, each link naming a row its kind's
+  // table holds: the page's script reaches a row by its kind and key cells.
   EXPECT_LT(list, html.find("<table"));
-  for (const std::string& anchor : {std::string("opl-1"), std::string("pil-14-512-2")}) {
-    EXPECT_NE(std::string::npos, html.find("<a href=\"#" + anchor + "\">", list)) << anchor;
-    EXPECT_NE(std::string::npos, html.find("<tr id=\"" + anchor + "\">")) << anchor;
+  struct Link {
+    std::string href, kind;
+    json key;
+  };
+  for (const Link& link : {Link{"opl-1", "opl", {1}}, Link{"pil-14-512-2", "pil", {14, 512, 2}}}) {
+    EXPECT_NE(std::string::npos, html.find("<a href=\"#" + link.href + "\">", list)) << link.href;
+    const std::string table = "data-anchor=\"" + link.kind + "\" data-keys=\"" + std::to_string(link.key.size()) + "\"";
+    const size_t at = html.find(table);
+    ASSERT_NE(std::string::npos, at) << table;
+    const std::string open = "<script type=\"application/json\">";
+    const size_t data = html.find(open, at) + open.size();
+    const json rows = json::parse(html.substr(data, html.find("</script>", data) - data))["rows"];
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&link](const json& row) {
+      return std::equal(link.key.begin(), link.key.end(), row.begin());
+    })) << link.href;
   }
 }
 

@@ -48,7 +48,7 @@ _qordata() {
   case "${words[0]} ${words[1]}" in
     "db info" | "db dump") options="--kind --format" ;;
     "db check") options="--kind --format --allow --rules" ;;
-    "db diff") options="--kind --format" ;;
+    "db diff") options="--kind --format --report" ;;
     "db pack") options="--kind --force --plain" ;;
     "db unpack") options="--kind --force --scrambled --plain" ;;
     "db compare") options="--kind --deciphered" ;;

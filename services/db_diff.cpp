@@ -3,21 +3,15 @@
 #include <iostream>
 
 #include "services/input_file.h"
-#include "services/item_diff.h"
 #include "services/messages.h"
 
 namespace {
-struct LoadedRecords {
-  FileForm form;
-  std::vector<DiffItem> items;
-};
-
-LoadedRecords RecordsOf(const DbKind& kind, const InputFile& file) {
+DiffedFile RecordsOf(const DbKind& kind, const InputFile& file) {
   LoadOutcome outcome;
   std::unique_ptr<IQorAbstractDB> db = LoadDatabase(kind, file, outcome);
   const std::string partial = PartialText(file.Name(), outcome);
   if (!partial.empty()) Warn(partial + "; what it refused is not compared");
-  LoadedRecords loaded{outcome.file, {}};
+  DiffedFile loaded{file.Name(), outcome.file, {}};
   kind.forEach(*db, [&kind, &loaded](const IQorAbstractRecord& record) {
     DiffItem item{Json::object(), std::string(), Json::object(), {}};
     for (size_t i = 0; i < kind.fields.size(); ++i) {
@@ -33,29 +27,36 @@ LoadedRecords RecordsOf(const DbKind& kind, const InputFile& file) {
   return loaded;
 }
 
-Json Side(const InputFile& file, const LoadedRecords& loaded) {
-  return {{"file", file.Name()}, {"form", FormName(loaded.form.form)}, {"records", loaded.items.size()}};
+Json Side(const DiffedFile& file) {
+  return {{"file", file.name}, {"form", FormName(file.form.form)}, {"records", file.items.size()}};
 }
 }  // namespace
 
-bool DiffDatabaseFiles(const DbKind& kind, const InputFile& file1, const InputFile& file2, OutputFormat format) {
-  const LoadedRecords before = RecordsOf(kind, file1);
-  const LoadedRecords after = RecordsOf(kind, file2);
-  const Differences differences = CompareItems(before.items, after.items);
+std::unique_ptr<DatabaseDiff> DiffDatabaseFiles(const DbKind& kind, const InputFile& file1,
+                                                const InputFile& file2) {
+  auto diff = std::make_unique<DatabaseDiff>();
+  diff->kind = &kind;
+  diff->before = RecordsOf(kind, file1);
+  diff->after = RecordsOf(kind, file2);
+  diff->differences = CompareItems(diff->before.items, diff->after.items);
+  return diff;
+}
+
+void PrintDatabaseDiff(const DatabaseDiff& diff, OutputFormat format) {
+  const Differences& differences = diff.differences;
   if (format == OutputFormat::kJson) {
-    Json document = {{"kind", kind.name}, {"old", Side(file1, before)}, {"new", Side(file2, after)},
+    Json document = {{"kind", diff.kind->name}, {"old", Side(diff.before)}, {"new", Side(diff.after)},
                      {"equal", differences.Empty()}};
     document.update(DifferencesJson(differences));
     WriteJson(std::cout, document);
-    return differences.Empty();
+    return;
   }
   PrintDifferences(std::cout, differences);
-  std::cout << file1.Name() << " and " << file2.Name() << ": ";
+  std::cout << diff.before.name << " and " << diff.after.name << ": ";
   if (differences.Empty()) {
-    std::cout << "the same " << before.items.size() << " records\n";
+    std::cout << "the same " << diff.before.items.size() << " records\n";
   } else {
-    std::cout << DifferenceCounts(differences) << " of " << before.items.size() << " and " << after.items.size()
-              << " records\n";
+    std::cout << DifferenceCounts(differences) << " of " << diff.before.items.size() << " and "
+              << diff.after.items.size() << " records\n";
   }
-  return differences.Empty();
 }

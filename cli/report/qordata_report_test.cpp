@@ -76,6 +76,8 @@ TEST_F(ReportTest, ABadInputWritesNothingAndLeavesTheOutputAsItWas) {
       {{"db", "report", dir.File("nowhere"), out}, dir.File("nowhere") + ": "},
       {{"db", "report", empty, out}, empty + ": holds no database file"},
       {{"db", "report", damaged, out, "--kind", "jax"}, damaged + ": "},
+      {{"db", "diff", dir.File("missing.elf"), BuiltFolder("QorData") + "/QorDb$.elf", "--report", out},
+       dir.File("missing.elf") + ": "},
       {{"design", "report", "-"}, "(standard input): has no name to give the page; name OUT"},
   };
   for (const auto& c : cases) {
@@ -85,6 +87,35 @@ TEST_F(ReportTest, ABadInputWritesNothingAndLeavesTheOutputAsItWas) {
     EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
     EXPECT_EQ("as it was", TempDir::ReadFile(out)) << c.args[2];
   }
+}
+
+TEST_F(ReportTest, ADiffPageIsWrittenInPlaceOfTheListing) {
+  const std::string old = BuiltFolder("QorData") + "/QorDb$.elf", source = dir.File("new.elf.json");
+  ToolOutcome run = Qordata({"db", "dump", old, "--format", "json"});
+  ASSERT_EQ(0, run.status) << run.err;
+  // One efficiency point changed: a source in another form than the old file's.
+  const size_t efficiency = run.out.find("\"Efficiency\": ");
+  ASSERT_NE(std::string::npos, efficiency);
+  const size_t value = efficiency + std::string("\"Efficiency\": ").size();
+  dir.Write("new.elf.json", run.out.substr(0, value) + "12.25" + run.out.substr(run.out.find(',', value)));
+  const struct {
+    std::string file2;
+    int status;
+    std::string said;
+  } cases[] = {
+      {source, 1, "wrote " + dir.File("page.html") + " (0 removed, 0 added, 1 changed)\n"},
+      {old, 0, "wrote " + dir.File("page.html") + " (0 removed, 0 added, 0 changed)\n"},
+  };
+  for (const auto& c : cases) {
+    run = Qordata({"db", "diff", old, c.file2, "--report", dir.File("page.html")});
+    EXPECT_EQ(c.status, run.status) << run.err;
+    EXPECT_EQ(c.said, run.out);
+    const std::string page = TempDir::ReadFile(dir.File("page.html"));
+    EXPECT_TRUE(IsPage(page));
+    EXPECT_EQ(c.status == 1, page.find("efficiency old and new") != std::string::npos) << c.file2;
+  }
+  run = Qordata({"db", "diff", old, old, "--report", "-", "--format", "json"});
+  EXPECT_EQ(2, run.status);
 }
 
 TEST_F(ReportTest, ADesignNoIntervalHoldsIsWrittenAndTold) {

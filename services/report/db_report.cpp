@@ -18,8 +18,6 @@
 #include "services/report/html_page.h"
 
 namespace {
-std::string Number(double value) { return CellText(value); }
-
 // Efficiency against output power: a plot for each input and output voltage, a
 // line for each device group, so that a point off its line shows.
 void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
@@ -31,8 +29,8 @@ void EfficiencyPlots(HtmlPage& page, IQorAbstractDB& db) {
     line.points.emplace_back(point.m_dPOut, point.m_dEfficiency);
   });
   for (auto& [voltages, lines] : plots) {
-    PlotData plot{"efficiency at " + Number(voltages.first) + " V AC in, " + Number(voltages.second) + " V out",
-                  "output power (W)", "efficiency (%)", true, {}, {}};
+    PlotData plot{"efficiency at " + EfficiencyConditions(voltages.first, voltages.second), "output power (W)",
+                  "efficiency (%)", true, {}, {}};
     for (auto& entry : lines) plot.series.push_back(std::move(entry.second));
     page.Plot(plot);
   }
@@ -81,14 +79,6 @@ void AddPlots(HtmlPage& page, const ReportedDatabase& database) {
       {"elf", EfficiencyPlots}, {"trf", CorePlot}, {"jax", DevicePlot}, {"pil", IntervalPlot}};
   const auto plot = kPlots.find(database.kind->name);
   if (plot != kPlots.end() && database.db->GetRecCount() > 0) plot->second(page, *database.db);
-}
-
-// A record's anchor: the kind, then the cells of its key as its table shows
-// them, joined by '-' ("jax-12", "pil-14-256-3").
-std::string RowAnchor(const DbKind& kind, const std::vector<Json>& row) {
-  std::string anchor = kind.name;
-  for (size_t c = 0; c < kind.keyFields && c < row.size(); ++c) anchor += "-" + CellText(row[c]);
-  return anchor;
 }
 
 // The anchor of the record a finding names: findings join a key's fields by '/'.
@@ -140,6 +130,10 @@ void Load(LoadedFolder& loaded, const DbKind& kind, const InputFile& file) {
 }
 }  // namespace
 
+std::string EfficiencyConditions(double vacMin, double vOut) {
+  return CellText(vacMin) + " V AC in, " + CellText(vOut) + " V out";
+}
+
 std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases,
                          const FolderCheck* check) {
   CQorCLocale cLocale;
@@ -159,15 +153,12 @@ std::string MakeDbReport(const std::string& what, const std::vector<ReportedData
     contents.rows.push_back({database.file, database.kind->description,
                              database.db != nullptr ? Json(database.db->GetRecCount()) : Json()});
   }
-  page.TableOf(contents, false);
+  page.TableOf(contents);
   for (const ReportedDatabase& database : databases) {
     if (database.db == nullptr) continue;
     page.Section(database.kind->name, std::string(database.kind->description) + ": " + database.file);
     AddPlots(page, database);
-    const Table records = RecordsTable(*database.kind, *database.db);
-    std::vector<std::string> anchors;
-    for (const std::vector<Json>& row : records.rows) anchors.push_back(RowAnchor(*database.kind, row));
-    page.TableOf(records, true, std::string(), {}, anchors);
+    page.DataTable(RecordsTable(*database.kind, *database.db), "", database.kind->name, database.kind->keyFields);
   }
   return page.Html();
 }

@@ -1,7 +1,7 @@
 // qordata db report: a database folder, or one database file, as a
-// self-contained HTML page: each kind's records as a table that sorts and
-// filters in the page, plots that make a wrong number stand out, and what the
-// load refused or dropped listed at the top.
+// self-contained HTML page: each kind's records as data the page draws as a
+// table that sorts and filters, plots that make a wrong number stand out, and
+// what the load refused or dropped listed at the top.
 #pragma once
 
 #include <memory>
@@ -19,10 +19,16 @@ struct ReportedDatabase {
 };
 
 // The page of the databases, titled after `what` (the folder or the file).
-// The folder check's findings, when given, are listed at its top, each linked
-// to its record's row ("#jax-12", "#pil-14-256-3") or its file's section.
+// Each kind's records are a table whose rows the link "#<kind>-<key>" reaches,
+// the key being the record's key fields as the table shows them, joined by
+// '-': "#jax-12" (a device by ID), "#pil-14-1-3" (family, type, number). The
+// folder check's findings, when given, are listed at the page's top, each linked
+// to its record's row or its file's section.
 std::string MakeDbReport(const std::string& what, const std::vector<ReportedDatabase>& databases,
                          const FolderCheck* check = nullptr);
+
+// "85 V AC in, 12 V out": the conditions an efficiency curve holds for.
+std::string EfficiencyConditions(double vacMin, double vOut);
 
 // Loads each kind's file of the folder as `db report` does, keeping each load's
 // refusals and drops (as `db check` finds them) and naming a missing or

@@ -44,7 +44,7 @@ void AddSettings(HtmlPage& page, CUserRecDB& design, const Table& summary) {
   }
   page.Section("settings", "Settings and results")
       .Raw("<p><label><input type=\"checkbox\" class=\"si-toggle\"> show SI units</label></p>\n")
-      .TableOf(table, false, "", {"", "", "us-only", "us-only", "si-only", "si-only", "", ""});
+      .TableOf(table, "", {"", "", "us-only", "us-only", "si-only", "si-only", "", ""});
 }
 
 Table FieldsOf(const char* kindName, const IQorAbstractRecord& record) {
@@ -60,13 +60,13 @@ void AddComponents(HtmlPage& page, CUserRecDB& design) {
   const CTrfRecord* core = GetTransDB() != nullptr ? GetTransDB()->Find(design.GetTransID()) : nullptr;
   page.Raw("<div class=\"gauges\"><div>\n");
   if (device != nullptr) {
-    page.TableOf(FieldsOf("jax", *device), false, "device " + std::to_string(design.GetJAXID()));
+    page.TableOf(FieldsOf("jax", *device), "device " + std::to_string(design.GetJAXID()));
   } else {
     page.Paragraph("device " + std::to_string(design.GetJAXID()) + " is not in the device database", "problem");
   }
   page.Raw("</div><div>\n");
   if (core != nullptr) {
-    page.TableOf(FieldsOf("trf", *core), false, "core " + std::to_string(design.GetTransID()));
+    page.TableOf(FieldsOf("trf", *core), "core " + std::to_string(design.GetTransID()));
   } else {
     page.Paragraph("core " + std::to_string(design.GetTransID()) + " is not in the core database", "problem");
   }
@@ -99,7 +99,7 @@ void AddLimits(HtmlPage& page, const DesignLimits& limits, const std::vector<Gau
   page.Raw("</div>\n<p>power points " + HtmlEscape(CellText(limits.lower)) + " W and " +
            HtmlEscape(CellText(limits.upper)) + " W</p>\n<div class=\"gauges\">\n");
   for (const Gauge& gauge : gauges) AddGauge(page, gauge);
-  page.Raw("</div>\n").TableOf(limits.limits, true, "every limit of the interval");
+  page.Raw("</div>\n").DataTable(limits.limits, "every limit of the interval");
 }
 
 void AddDiagnostics(HtmlPage& page, const std::vector<DiagnosticLine>& lines) {
@@ -202,7 +202,7 @@ DesignReport MakeDesignReport(CUserRecDB& design, const std::string& file, Desig
   for (const Fact& fact : DesignSummaryFacts(design, file, form)) {
     if (!fact.label.empty()) about.rows.push_back({fact.label, fact.text});
   }
-  body.TableOf(about, false);
+  body.TableOf(about);
   AddSettings(body, design, summary);
   AddComponents(body, design);
   AddLimits(body, limits, gauges);

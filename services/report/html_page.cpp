@@ -28,6 +28,36 @@ Json PointsJson(const std::vector<std::pair<double, double>>& points) {
   return list;
 }
 
+// The rows as lists of cells, and which columns hold doubles: the script
+// shows those as the tool prints a double (100000.0 as "1e+05", where the
+// whole number 100000 stays "100000"), which the parsed value no longer tells.
+Json TableData(const Table& table) {
+  Json doubles = Json::array();
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    doubles.push_back(std::any_of(table.rows.begin(), table.rows.end(), [c](const std::vector<Json>& row) {
+      return c < row.size() && row[c].is_number_float();
+    }));
+  }
+  Json rows = Json::array();
+  for (const std::vector<Json>& row : table.rows) rows.push_back(row);
+  return {{"doubles", std::move(doubles)}, {"rows", std::move(rows)}};
+}
+
+// The class attribute of a cell of the column, empty when it has no class.
+std::string ClassAttribute(const std::vector<std::string>& columnClasses, size_t column, bool number) {
+  std::string classes = column < columnClasses.size() ? columnClasses[column] : std::string();
+  if (number) classes += classes.empty() ? "num" : " num";
+  return classes.empty() ? std::string() : " class=\"" + classes + "\"";
+}
+
+std::string HeadRow(const std::vector<std::string>& columns, const std::vector<std::string>& columnClasses) {
+  std::string head = "<thead><tr>";
+  for (size_t c = 0; c < columns.size(); ++c) {
+    head += "<th" + ClassAttribute(columnClasses, c, false) + ">" + HtmlEscape(columns[c]) + "</th>";
+  }
+  return head + "</tr></thead>";
+}
+
 Json SeriesJson(const std::vector<PlotSeries>& series) {
   Json list = Json::array();
   for (const PlotSeries& s : series) list.push_back({{"label", s.label}, {"points", PointsJson(s.points)}});
@@ -130,36 +160,36 @@ HtmlPage& HtmlPage::List(const std::vector<std::string>& items, const char* cssC
   return *this;
 }
 
-HtmlPage& HtmlPage::TableOf(const Table& table, bool sortable, const std::string& caption,
-                            const std::vector<std::string>& columnClasses, const std::vector<std::string>& rowIds) {
-  auto classOf = [&columnClasses](size_t column, bool number) {
-    std::string classes = column < columnClasses.size() ? columnClasses[column] : std::string();
-    if (number) classes += classes.empty() ? "num" : " num";
-    return classes.empty() ? std::string() : " class=\"" + classes + "\"";
-  };
-  if (sortable) m_body << "<input class=\"filter\" type=\"search\" placeholder=\"filter rows\">\n";
-  m_body << "<table class=\"" << (sortable ? "records sortable" : "records") << "\">";
+HtmlPage& HtmlPage::TableOf(const Table& table, const std::string& caption,
+                            const std::vector<std::string>& columnClasses) {
+  m_body << "<table class=\"records\">";
   if (!caption.empty()) m_body << "<caption>" << HtmlEscape(caption) << "</caption>";
   // A list of labels and values has no column heads to show.
   const bool headed =
       std::any_of(table.columns.begin(), table.columns.end(), [](const std::string& c) { return !c.empty(); });
-  if (headed) {
-    m_body << "\n<thead><tr>";
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-      m_body << "<th" << classOf(c, false) << ">" << HtmlEscape(table.columns[c]) << "</th>";
-    }
-    m_body << "</tr></thead>";
-  }
+  if (headed) m_body << "\n" << HeadRow(table.columns, columnClasses);
   m_body << "\n<tbody>\n";
-  for (size_t r = 0; r < table.rows.size(); ++r) {
-    const std::vector<Json>& row = table.rows[r];
-    m_body << (r < rowIds.size() ? "<tr id=\"" + HtmlEscape(rowIds[r]) + "\">" : std::string("<tr>"));
+  for (const std::vector<Json>& row : table.rows) {
+    m_body << "<tr>";
     for (size_t c = 0; c < row.size(); ++c) {
-      m_body << "<td" << classOf(c, row[c].is_number()) << ">" << HtmlEscape(CellText(row[c])) << "</td>";
+      m_body << "<td" << ClassAttribute(columnClasses, c, row[c].is_number()) << ">" << HtmlEscape(CellText(row[c]))
+             << "</td>";
     }
     m_body << "</tr>\n";
   }
   m_body << "</tbody></table>\n";
+  return *this;
+}
+
+HtmlPage& HtmlPage::DataTable(const Table& table, const std::string& caption, const std::string& anchor,
+                              size_t keyColumns) {
+  m_body << "<div class=\"data-table\"";
+  if (!anchor.empty()) m_body << " data-anchor=\"" << HtmlEscape(anchor) << "\" data-keys=\"" << keyColumns << "\"";
+  m_body << ">\n<input class=\"filter\" type=\"search\" placeholder=\"filter rows\">\n<div class=\"view\">"
+         << "<table class=\"records sortable\">";
+  if (!caption.empty()) m_body << "<caption>" << HtmlEscape(caption) << "</caption>";
+  m_body << HeadRow(table.columns, {}) << "<tbody></tbody></table></div>\n"
+         << "<script type=\"application/json\">" << ScriptJson(TableData(table)) << "</script></div>\n";
   return *this;
 }
 

@@ -55,12 +55,18 @@ class HtmlPage {
   HtmlPage& Paragraph(const std::string& text, const char* cssClass = "");
   // A list of texts, escaped.
   HtmlPage& List(const std::vector<std::string>& items, const char* cssClass = "");
-  // The table with every cell escaped. `sortable` adds sorting by a click on a
-  // column head and a filter box that hides the rows that do not hold its text.
-  // `columnClasses`, when given, holds a CSS class for each column's cells;
-  // `rowIds`, when given, an anchor for each row, that a link "#<id>" reaches.
-  HtmlPage& TableOf(const Table& table, bool sortable, const std::string& caption = std::string(),
-                    const std::vector<std::string>& columnClasses = {}, const std::vector<std::string>& rowIds = {});
+  // The table with every cell escaped, drawn whole. `columnClasses`, when
+  // given, holds a CSS class for each column's cells.
+  HtmlPage& TableOf(const Table& table, const std::string& caption = std::string(),
+                    const std::vector<std::string>& columnClasses = {});
+  // The table as data in the page, which its script draws: a click on a column
+  // head sorts it, a filter box keeps the rows that hold its text, and a long
+  // table draws only the rows in view. With an `anchor`, the link
+  // "#<anchor>-<key>" reaches a row, its key being the cells of its first
+  // `keyColumns` columns as the table shows them, joined by '-'
+  // ("#jax-12", "#pil-14-1-3").
+  HtmlPage& DataTable(const Table& table, const std::string& caption = std::string(),
+                      const std::string& anchor = std::string(), size_t keyColumns = 0);
   // A plot drawn by the charting library when the page opens.
   HtmlPage& Plot(const PlotData& plot);
 

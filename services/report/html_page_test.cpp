@@ -36,7 +36,7 @@ TEST(HtmlPageTest, JsonInAScriptCannotEndIt) {
 
 TEST(HtmlPageTest, APageLetsNoRequestLeaveIt) {
   HtmlPage page("<title>");
-  page.TableOf({{"<a>"}, {{"<img src=x onerror=alert(1)>"}}}, true);
+  page.TableOf({{"<a>"}, {{"<img src=x onerror=alert(1)>"}}});
   const std::string html = page.Html();
   EXPECT_NE(std::string::npos, html.find("Content-Security-Policy\" content=\"default-src 'none';"));
   EXPECT_NE(std::string::npos, html.find("<title>&lt;title&gt;</title>"));
@@ -45,6 +45,20 @@ TEST(HtmlPageTest, APageLetsNoRequestLeaveIt) {
   // The charting library and the page's script are inside it.
   EXPECT_NE(std::string::npos, html.find("uPlot"));
   EXPECT_NE(std::string::npos, html.find("data-drawn"));
+}
+
+TEST(HtmlPageTest, ADataTableCarriesItsRowsAsJsonThatCannotEndItsScript) {
+  HtmlPage page("");
+  page.DataTable({{"<ID>", "value", "name"}, {{1, 2.5, "</script><b>"}, {2, 100000.0, Json()}}}, "", "j\"ax", 1);
+  const std::string html = page.Body();
+  EXPECT_NE(std::string::npos, html.find("<div class=\"data-table\" data-anchor=\"j&quot;ax\" data-keys=\"1\">"));
+  EXPECT_NE(std::string::npos, html.find("<th>&lt;ID&gt;</th><th>value</th>"));
+  // Which columns hold doubles tells 100000.0 from the whole number 100000,
+  // which the parsed value no longer does.
+  EXPECT_NE(std::string::npos,
+            html.find("<script type=\"application/json\">{\"doubles\":[false,true,false],\"rows\":"
+                      "[[1,2.5,\"\\u003c/script\\u003e\\u003cb\\u003e\"],[2,100000.0,null]]}</script>"))
+      << html;
 }
 
 TEST(HtmlPageTest, DataAddressesAreBase64) {

@@ -2,14 +2,20 @@
 sample database folder, the page qordata writes is opened in headless Chromium
 over the DevTools protocol (on a pipe, no port) and must load with no script
 error and no network request, hold the values the tool prints, have drawn every
-point of every plot, and look like something in a screenshot. A page made of
-names holding markup and script must show them as text and run none of them.
+point of every plot, and look like something in a screenshot. The record
+tables are drawn from data in the page, only the rows in view of a long one:
+a link to a record's row must bring it into view, and sorting and filtering
+must reach every record. The diff page of two database files must list what
+was removed, added and changed and plot a changed group's curves old and new.
+A page made of names holding markup and script must show them as text and run
+none of them.
 
 Usage: report_pages_browser_test.py TOOL SAMPLE_FOLDER DESIGNS_FOLDER WORK_FOLDER
 Exit status 77 (skipped, with the reason) when no Chromium is installed.
 """
 
 import base64
+import csv
 import glob
 import io
 import json
@@ -138,7 +144,9 @@ def open_page(browser, path):
 
 
 def evaluate(browser, session, expression):
-    result = browser.call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session=session)
+    """The expression's value; a promise is awaited."""
+    result = browser.call("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True},
+                          session=session)
     if "exceptionDetails" in result:
         raise RuntimeError("evaluating %s: %s" % (expression, result["exceptionDetails"]))
     return result["result"].get("value")
@@ -207,7 +215,8 @@ class Checker:
         session, faults = open_page(self.browser, page)
         for fault in faults:
             self.fail(page, fault)
-        text = evaluate(self.browser, session, "document.body.textContent")
+        # What is shown, not the data the scripts draw it from.
+        text = evaluate(self.browser, session, "document.body.innerText")
         for wanted in expected_texts:
             if wanted not in text:
                 self.fail(page, "the page lacks %r" % wanted)
@@ -230,6 +239,55 @@ class Checker:
         return session
 
 
+    def check_rows_reached(self, page, session, rows):
+        """A link to each file's last record brings its row into view, every
+        cell as the tool prints it, drawn among a few where the table is long."""
+        for kind, listed in rows.items():
+            keys = evaluate(self.browser, session,
+                            "Number(document.querySelector('div.data-table[data-anchor=\"%s\"]').dataset.keys)" % kind)
+            reached = reach_row(self.browser, session, kind + "-" + "-".join(listed[-1][:keys]))
+            if reached is None:
+                self.fail(page, "the link to the last %s record marks no row" % kind)
+                continue
+            if reached["cells"] != listed[-1]:
+                self.fail(page, "the last %s record's row shows %s, the tool %s" % (kind, reached["cells"], listed[-1]))
+            if not reached["inView"]:
+                self.fail(page, "the last %s record's row is out of view" % kind)
+            if len(listed) > 500 and reached["drawn"] >= len(listed):
+                self.fail(page, "the %s table drew all its %d rows" % (kind, reached["drawn"]))
+
+    def check_sort_and_filter(self, page, session, kind, listed):
+        """The filter keeps the records that hold its text, down to the last one
+        at the end of the view; two clicks on the first column sort it down."""
+        wanted = listed[-1]["Name"].lower()
+        shown = [[cell_text(v) if v is not None else "-" for v in record.values()] for record in listed]
+        matches = [cells for cells in shown if any(wanted in cell.lower() for cell in cells)]
+        seen = evaluate(self.browser, session, TABLE_STEPS % (kind, DRAWN_ROWS, """
+            await filter(%s);
+            const first = drawn()[0];
+            const every = drawn().every(row => row.join(' ').toLowerCase().includes(%s));
+            await bottom();
+            const last = drawn()[drawn().length - 1];
+            await filter('');
+            await sort(0);
+            await sort(0);
+            return {first, every, last, top: drawn()[0]};""" % (json.dumps(wanted), json.dumps(wanted))))
+        if seen["first"] != matches[0] or seen["last"] != matches[-1] or not seen["every"]:
+            self.fail(page, "filtering the %s table by %r shows %s" % (kind, wanted, seen))
+        top = cell_text(max(record[next(iter(record))] for record in listed))
+        if seen["top"][0] != top:
+            self.fail(page, "sorted down, the %s table starts with %s, not %s" % (kind, seen["top"], top))
+
+    def check_diff_plot(self, page, session, record):
+        """The changed record's group has a plot with its curve old and new."""
+        conditions = "%s V AC in, %s V out" % (cell_text(record["VACMin"]), cell_text(record["VOut"]))
+        plots = evaluate(self.browser, session, """Object.fromEntries(Array.from(document.querySelectorAll(
+            'div.plot script')).map(s => JSON.parse(s.textContent)).map(p => [p.title, p.series.map(c => c.label)]))""")
+        labels = plots.get("group %s: efficiency old and new" % cell_text(record["GID"]), [])
+        if "old: " + conditions not in labels or "new: " + conditions not in labels:
+            self.fail(page, "no plot of group %s's curve old and new: %s" % (record["GID"], plots))
+
+
 def design_texts(tool, design, folder):
     summary = json.loads(run_tool(tool, "design", "summary", design, "--format", "json").stdout)
     limits = json.loads(run_tool(tool, "design", "limits", design, "--folder", folder, "--format", "json").stdout)
@@ -241,16 +299,94 @@ def design_texts(tool, design, folder):
     return texts
 
 
-def folder_texts(tool, folder):
+def dumped_records(tool, source):
+    return json.loads(run_tool(tool, "db", "dump", source, "--format", "json").stdout)["records"]
+
+
+def record_texts(record):
+    """Every field of a record as the tool prints it."""
+    return [cell_text(v) for v in record.values() if v is not None]
+
+
+def folder_records(tool, folder):
+    """Each database file of the folder by kind, with its records."""
+    return {os.path.splitext(source)[1][1:]: dumped_records(tool, source)
+            for source in sorted(glob.glob(os.path.join(folder, "QorDb$.*")))}
+
+
+def folder_rows(tool, folder):
+    """Each database file of the folder by kind, with its records' cells as the
+    tool prints them (its CSV)."""
+    return {os.path.splitext(source)[1][1:]:
+            list(csv.reader(io.StringIO(run_tool(tool, "db", "dump", source, "--format", "csv").stdout)))[1:]
+            for source in sorted(glob.glob(os.path.join(folder, "QorDb$.*")))}
+
+
+def folder_texts(records):
     texts = []
-    for source in sorted(glob.glob(os.path.join(folder, "QorDb$.*"))):
-        dump = run_tool(tool, "db", "dump", source, "--format", "json")
-        records = json.loads(dump.stdout)["records"]
-        texts.append(os.path.basename(source))
-        # The first and the last record of each file, every field as the tool prints it.
-        for record in records[:1] + records[-1:]:
-            texts += [cell_text(v) for v in record.values() if v is not None]
+    for kind, listed in records.items():
+        # The file's name and its first record, which the first screen of its table shows.
+        texts += ["QorDb$." + kind] + record_texts(listed[0])
     return texts
+
+
+def changed_points(tool, folder, work):
+    """The sample efficiency points with one removed, one added and one changed,
+    as a JSON source; returns its path and the three records as they were."""
+    source = {"kind": "elf", "records": dumped_records(tool, os.path.join(folder, "QorDb$.elf"))}
+    records = source["records"]
+    removed = records.pop(5)
+    added = dict(records[0], ID=max(record["ID"] for record in records) + 1, POut=999.5)
+    records.append(added)
+    changed = dict(records[10])
+    records[10]["Efficiency"] = 12.25
+    path = os.path.join(work, "changed.elf.json")
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(source, out)
+    return path, removed, added, changed
+
+
+# The rows a table has drawn: what is in its body, the spacers left out.
+DRAWN_ROWS = """(table => Array.from(table.querySelectorAll('tbody tr:not(.spacer)'))
+    .map(row => Array.from(row.cells).map(cell => cell.textContent)))"""
+
+
+def reach_row(browser, session, anchor):
+    """Clicks a link to a record's row; returns its cells, whether it is in
+    view and how many rows its table drew, or None when no row was marked."""
+    return evaluate(browser, session, """new Promise(done => {
+        window.addEventListener('hashchange', () => requestAnimationFrame(() => {
+            const row = document.querySelector('div.data-table tr.target');
+            if (!row) return done(null);
+            const box = row.getBoundingClientRect();
+            done({cells: Array.from(row.cells).map(cell => cell.textContent),
+                  inView: box.top >= 0 && box.bottom <= window.innerHeight,
+                  drawn: %s(row.closest('table')).length});
+        }), {once: true});
+        const link = document.body.appendChild(document.createElement('a'));
+        link.href = '#' + %s;
+        link.click();
+        link.remove(); })""" % (DRAWN_ROWS, json.dumps(anchor)))
+
+
+# Runs steps on the table of a kind, with helpers: frame() waits for a redraw,
+# drawn() gives the rows drawn, filter(text) types into its filter box,
+# sort(column) clicks a column head, bottom() scrolls its view to the end.
+TABLE_STEPS = """(async () => {
+    const holder = document.querySelector('div.data-table[data-anchor="%s"]');
+    const frame = () => new Promise(r => requestAnimationFrame(() => setTimeout(r, 50)));
+    const drawn = () => %s(holder.querySelector('table'));
+    const filter = async text => {
+        const box = holder.querySelector('input.filter');
+        box.value = text;
+        box.dispatchEvent(new Event('input'));
+        await frame(); };
+    const sort = async column => { holder.querySelectorAll('th')[column].click(); await frame(); };
+    const bottom = async () => {
+        const view = holder.querySelector('div.view');
+        view.scrollTop = view.scrollHeight;
+        await frame(); };
+    %s })()"""
 
 
 MARKUP_NAME = '</script><script>document.title="pwned"</script><b>bold\u2028'
@@ -304,27 +440,42 @@ def main():
         if made.returncode != 0:
             checker.fail(page, "db report exited %d: %s" % (made.returncode, made.stderr))
         else:
-            checker.check_page(page, folder_texts(tool, folder), 7)
+            records = folder_records(tool, folder)
+            session = checker.check_page(page, folder_texts(records), 7)
+            checker.check_rows_reached(page, session, folder_rows(tool, folder))
+            checker.check_sort_and_filter(page, session, "elf", records["elf"])
+
+        page = os.path.join(work, "diff.html")
+        changed_source, removed, added, changed = changed_points(tool, folder, work)
+        made = run_tool(tool, "db", "diff", os.path.join(folder, "QorDb$.elf"), changed_source, "--report", page)
+        if made.returncode != 1:
+            checker.fail(page, "db diff exited %d: %s" % (made.returncode, made.stderr))
+        else:
+            texts = ["1 removed, 1 added, 1 changed", "Efficiency", cell_text(changed["Efficiency"]), "12.25"]
+            session = checker.check_page(page, texts + record_texts(removed) + record_texts(added), 1)
+            checker.check_diff_plot(page, session, changed)
 
         hostile = hostile_folder(tool, folder, work, design_files[0])
-        for args, page in ((["design", "report", design_files[0]], "hostile-design.html"),
-                           (["db", "report", hostile], "hostile-folder.html")):
-            page = os.path.join(work, page)
-            if args[0] == "design":
-                args = args + [page, "--folder", hostile]
-            else:
-                args = args + [page]
-            made = run_tool(tool, *args)
-            if made.returncode != 0:
+        shown_name = MARKUP_NAME.replace("\u2028", "")
+        hostile_pages = (
+            (["design", "report", design_files[0], "hostile-design.html", "--folder", hostile], 0, 1, shown_name),
+            (["db", "report", hostile, "hostile-folder.html"], 0, 1, shown_name),
+            # A changed name shows as the tool's listing writes a text: quoted, with JSON escapes.
+            (["db", "diff", os.path.join(folder, "QorDb$.jax"), os.path.join(hostile, "QorDb$.jax"), "--report",
+              "hostile-diff.html"], 1, 0, '"</script><script>document.title=\\"pwned\\"</script><b>bold'))
+        for args, status, plots, text in hostile_pages:
+            page = os.path.join(work, next(arg for arg in args if arg.endswith(".html")))
+            made = run_tool(tool, *[page if arg.endswith(".html") else arg for arg in args])
+            if made.returncode != status:
                 checker.fail(page, "exited %d: %s" % (made.returncode, made.stderr))
                 continue
-            checker.check_page(page, [MARKUP_NAME.replace("\u2028", "")], 1, unexpected_title="pwned")
+            checker.check_page(page, [text], plots, unexpected_title="pwned")
     finally:
         browser.close()
         shutil.rmtree(profile, ignore_errors=True)
     for failure in checker.failures:
         print("FAILED: " + failure)
-    print("%d pages checked in %s" % (len(design_files) + 3, work))
+    print("%d pages checked in %s" % (len(design_files) + 5, work))
     return 1 if checker.failures else 0
 
 
