@@ -74,7 +74,8 @@ CLI::Option* AddFormatOption(CLI::App& command, std::string& format) {
 }
 
 const char kDatabaseFolderHelp[] =
-    "the database folder (default: the QorData folder beside the program, or under $QORDATA_APP_DIR)";
+    "the database folder (default: the QorData folder beside the program, or under $QORDATA_APP_DIR; "
+    "else the sample folder installed with the program)";
 
 CLI::Option* AddFolderOption(CLI::App& command, std::string& folder) {
   return command.add_option("--folder", folder, kDatabaseFolderHelp);

@@ -43,4 +43,5 @@ add_custom_command(OUTPUT ${QORDATA_DOCS_OUT}/html/index.html
   COMMENT "Building the API reference"
   VERBATIM)
 add_custom_target(docs DEPENDS ${QORDATA_DOCS_OUT}/html/index.html)
-install(DIRECTORY ${QORDATA_DOCS_OUT}/html/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/qordata/html OPTIONAL)
+install(DIRECTORY ${QORDATA_DOCS_OUT}/html/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/qordata/html OPTIONAL
+        COMPONENT development)

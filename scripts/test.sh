@@ -24,6 +24,10 @@ done
 bash fuzz/smoke.sh "$build/fuzz" 20
 end_leg "fuzz runs"
 
+# The Debian packages and the wheel, from a Release build of their own.
+bash scripts/package_test.sh
+end_leg "Linux packages and wheel (build, install, upgrade, remove)"
+
 # The Windows package, cross-built and tested under Wine; its tool writes the same
 # bytes as the Linux tool just built.
 QORDATA_LINUX_TOOL=$(realpath "$build/cli/qordata") bash scripts/windows.sh

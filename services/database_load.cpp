@@ -2,10 +2,42 @@
 
 #include "module/startup_load.h"
 #include "platform/filesystem.h"
+#include "platform/module.h"
 #include "services/file_args.h"
 
+namespace {
+bool IsFolder(const CString& path) { return qordata::GetPathKind(path) == qordata::PathKind::directory; }
+
+// An install keeps the program in its bin folder and the sample folder in its data
+// folder, both under one prefix; the build says how to walk from the one to the
+// other ("../share/qordata"), so that any prefix works, Program Files too.
+CString InstalledDataFolder() {
+  CString folder = qordata::FolderOf(qordata::GetExecutablePath());
+  std::istringstream steps(QORDATA_DATA_FROM_BINDIR);
+  for (std::string step; std::getline(steps, step, '/');) {
+    if (step == "..") {
+      folder = qordata::FolderOf(folder);
+    } else if (!step.empty() && step != ".") {
+      folder = qordata::JoinPath(folder, step.c_str());
+    }
+  }
+  return folder;
+}
+
+// The application's database folder; when there is none, the sample folder of the
+// same name that was installed with the program, where an installed tool, whose
+// own folder is the system's bin folder, finds it.
+CString DefaultDatabaseFolder() {
+  const CString beside = GetDefaultDirDB();
+  if (IsFolder(beside) || qordata::GetExecutablePath().IsEmpty()) return beside;
+  const CString name = BaseName(beside.Left(beside.GetLength() - 1).str()).c_str();
+  const CString installed = qordata::JoinPath(InstalledDataFolder(), name) + qordata::kPathSeparator;
+  return IsFolder(installed) ? installed : beside;
+}
+}  // namespace
+
 CString DatabaseFolder(const std::string& given) {
-  CString folder = given.empty() ? GetDefaultDirDB() : CString(given);
+  CString folder = given.empty() ? DefaultDatabaseFolder() : CString(given);
   if (!folder.IsEmpty() && !qordata::IsPathSeparator(folder[folder.GetLength() - 1])) folder += qordata::kPathSeparator;
   RequireFolder(folder.str());
   return folder;

@@ -10,7 +10,8 @@
 #include "platform/message_box.h"
 
 // The folder the start-up load reads: `given`, or the application's database
-// folder when it is empty, ending in '/'. InputError unless it is a folder.
+// folder when it is empty (when that is missing, the sample folder installed with
+// the program), ending in '/'. InputError unless it is a folder.
 CString DatabaseFolder(const std::string& given);
 
 struct ShownMessage {
