@@ -120,4 +120,9 @@ if [ -n "${QORDATA_LINUX_TOOL:-}" ]; then
   bash scripts/compare_tools.sh "$QORDATA_LINUX_TOOL" "$prefix/bin/qordata.exe"
   end_leg "Windows: install and comparison with Linux"
 fi
+
+# The installer of the package just installed, installed, used, upgraded and
+# removed under Wine.
+bash scripts/msi_test.sh "$prefix"
+end_leg "Windows: installer"
 print_legs
