@@ -44,9 +44,13 @@ def edit_through_tool(tool, folder, kind, change):
     tool("db", "pack", source, packed)
 
 
+def matches(record, key):
+    return all(record[name] == value for name, value in key.items())
+
+
 def record_with(records, **key):
     """The record whose fields have the values of `key`."""
-    return next(r for r in records if all(r[name] == value for name, value in key.items()))
+    return next(r for r in records if matches(r, key))
 
 
 def set_field(field, value, **key):
@@ -59,7 +63,7 @@ def set_field(field, value, **key):
 def remove(**key):
     """A change that removes every record whose fields have the values of `key`."""
     def change(records):
-        records[:] = [r for r in records if not all(r[name] == value for name, value in key.items())]
+        records[:] = [r for r in records if not matches(r, key)]
     return change
 
 
