@@ -174,12 +174,16 @@ const std::vector<PlantedFault>& PlantedFaults() {
        [](SampleCopy& s) {
          s.Change<CPowerLimDB>("pil", [](CPowerLimDB& db) {
            for (CPilRecord* interval : Records<CPilRecord>(db)) {
-             if (interval->m_eFamily == eFamilyMivofet2) ASSERT_EQ(1, db.DeleteRecord(interval));
+             if (interval->m_eFamily == eFamilyMivofet2) {
+               ASSERT_EQ(1, db.DeleteRecord(interval));
+             }
            }
          });
          s.Change<COptLimDB>("opl", [](COptLimDB& db) {
            for (COPLRecord* limit : Records<COPLRecord>(db)) {
-             if (limit->m_eFamily == eFamilyMivofet2) ASSERT_EQ(1, db.DeleteRecord(limit));
+             if (limit->m_eFamily == eFamilyMivofet2) {
+               ASSERT_EQ(1, db.DeleteRecord(limit));
+             }
            }
          });
        }},
@@ -287,7 +291,9 @@ TEST(FolderCheck, EveryPlantedFaultIsFoundByItsRule) {
     EXPECT_FALSE(found[0].expected.empty());
     EXPECT_EQ(fault.severity, qordata::FindFolderCheckRule(fault.rule)->severity);
     for (const SFolderFinding& other : findings) {
-      if (other.rule != fault.rule) EXPECT_NE(EFindingSeverity::kError, other.severity) << Describe(other);
+      if (other.rule != fault.rule) {
+        EXPECT_NE(EFindingSeverity::kError, other.severity) << Describe(other);
+      }
     }
     EXPECT_EQ(fault.severity == kError ? 1 : 0, errors);
   }
