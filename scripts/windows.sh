@@ -111,6 +111,10 @@ if ! (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 300); then
 fi
 end_leg "Windows: tests under Wine"
 
+# The build's own prefix starts empty, so that what an earlier build installed
+# (the sample folder where it used to go) never reaches the comparison or the
+# installer; a prefix the caller names is theirs and is left as it is.
+[ -n "${1:-}" ] || rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 echo "Installed the Windows package into $prefix"
 
